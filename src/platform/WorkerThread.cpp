@@ -1,0 +1,40 @@
+#include "platform/WorkerThread.h"
+
+#include "platform/Trace.h"
+
+CWorkerThread::~CWorkerThread()
+{
+    m_stop.Set();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CWorkerThread::Start(void *owner, Body body)
+{
+    if (m_thread.joinable()) {
+        if (!m_finished.IsSet())
+            return false;
+        m_thread.join();
+    }
+    m_stop.ResetEvent();
+    m_finished.ResetEvent();
+    m_thread = std::thread([this, owner, body = std::move(body)] {
+        ThreadParam param{owner, &m_stop};
+        body(param);
+        m_finished.Set();
+    });
+    return true;
+}
+
+bool CWorkerThread::Stop(int timeoutMs)
+{
+    m_stop.Set();
+    if (!m_thread.joinable())
+        return true;
+    if (!m_finished.Wait(timeoutMs)) {
+        Trace("worker thread did not stop within %d ms; leaving it to finish", timeoutMs);
+        return false;
+    }
+    m_thread.join();
+    return true;
+}
