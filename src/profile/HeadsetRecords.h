@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 // The headset's settings ("SystemSetStages").
@@ -18,9 +17,8 @@ struct HeadsetSystemRecord
     bool operator==(const HeadsetSystemRecord &) const = default;
 };
 
-// The gains of the equaliser's ten bands.
+// The equaliser has ten bands; a curve is their ten gain values.
 inline constexpr int kEqBandCount = 10;
-using EqBands = std::array<std::int32_t, kEqBandCount>;
 
 // Preset number that selects the user's custom curves instead of a preset.
 inline constexpr int kEqTypeCustom = 13;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "profile/BasicProfiledata.h"
+#include "profile/KeyboardRecords.h"
+
+#include <vector>
+
+// The keyboard's profile: the shared sections plus its system settings
+// ("SystemStages") and the per-key colours of its custom lighting groups
+// ("CustomLightMode").
+class CKeyboardProfiledata : public CBasicProfiledata
+{
+public:
+    // Highest custom colour group and key count the profile accepts.
+    static constexpr int kMaxColorGroups = 64;
+    static constexpr int kMaxKeys = 512;
+
+    // Zeros when the entry has no "SystemStages".
+    KeyboardSystemRecord GetSystemSettings();
+    void SetSystemSettings(const KeyboardSystemRecord &record);
+
+    // 0 when absent.
+    int GetCustomGroupIndex();
+    void SetCustomGroupIndex(int index);
+
+    // The colours of the first count keys of group. A group or key colour that
+    // is missing is repaired in the entry with a zero colour (it reaches the
+    // file with the next SaveProfile) and read as zero. A group or count out of
+    // range gives an empty list and changes nothing.
+    std::vector<KeyColor> GetKeyColors(int group, int count);
+    void SetKeyColors(const std::vector<KeyColor> &colors, int group);
+
+private:
+    KeyboardSystemRecord m_system;
+    std::vector<KeyColor> m_colors;
+    int m_customGroup = 0;
+};
