@@ -55,7 +55,8 @@ public:
     int WriteReport(const std::uint8_t *buffer, std::size_t length, std::size_t &count,
                     int timeoutMs);
 
-    // Of the open interface (zeros when closed).
+    // Of the interface opened last (kept after Close, replaced by Open; zeros
+    // before the first successful Open).
     const HidCaps &Caps() const { return m_info.collection.caps; }
     const HidAttributes &Attributes() const { return m_info.attributes; }
     const HidCollection &Collection() const { return m_info.collection; }
