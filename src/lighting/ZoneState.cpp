@@ -116,6 +116,8 @@ void CZoneState::ClearKeyEffects()
 {
     m_fade.fill(0);
     m_ring.fill(0);
+    // A click that arrived for the previous effect must not flare the next one.
+    m_reactiveTrigger.store(false);
 }
 
 std::uint8_t CZoneState::FadeLevel(int key) const
