@@ -1,0 +1,17 @@
+#include "mouse/MouseNotification.h"
+
+MouseNotification MouseNotification::Decode(std::uint16_t code)
+{
+    MouseNotification n;
+    if (code == 0x0401) {
+        n.kind = Kind::SettingsChanged;
+    } else if (code == 0x0403) {
+        n.kind = Kind::ButtonPressed;
+    } else if ((code >> 8) == 0x10 || (code >> 8) == 0x11) {
+        n.kind = Kind::RecordChanged;
+        n.record = code & 0x0F;
+        if ((code >> 8) == 0x11)
+            n.stage = static_cast<std::uint8_t>((code >> 4) & 0x0F);
+    }
+    return n;
+}
