@@ -244,7 +244,7 @@ std::vector<LightEffectStep> CBasicProfiledata::GetCustomEffects()
     const std::string guid = light != nullptr ? String(*light, "Guid") : std::string();
     // The effect file lies beside the light configuration; a name that is not
     // a plain file name could reach outside the device's folder.
-    if (!guid.empty() && IsPlainFileName(guid + ".light")) {
+    if (!guid.empty() && IsPlainFileName(guid)) {
         const fs::path folder = !m_lightConfigPath.empty() ? m_lightConfigPath.parent_path()
                                                            : m_profilePath.parent_path();
         const Json::Value effect = m_files.readjsonFile(folder / (guid + ".light"));
