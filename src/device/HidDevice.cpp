@@ -49,6 +49,11 @@ void CHidDevice::FreePathList()
     m_nextPath = 0;
 }
 
+bool CHidDevice::ProbePresent(const std::string &path) const
+{
+    return !path.empty() && Backend()->Probe(path);
+}
+
 bool CHidDevice::Open(const std::string &path, bool read, bool write, bool overlapped,
                       bool exclusive)
 {

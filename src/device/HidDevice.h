@@ -40,6 +40,10 @@ public:
     std::size_t PathCount() const { return m_paths.size(); }
     void FreePathList();
 
+    // The presence probe: the interface behind path is still there and is
+    // still the same device (vendor id, product id, interface number).
+    bool ProbePresent(const std::string &path) const;
+
     // Closes what is open, then opens path. True when it is open.
     bool Open(const std::string &path, bool read, bool write, bool overlapped, bool exclusive);
     // Ends waiting I/O of other threads with 0 and closes. The path list stays.
