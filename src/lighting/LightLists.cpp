@@ -30,6 +30,8 @@ bool ReadString(const Json::Value &element, const char *key, std::string &out)
 // Integers and booleans alike; anything else reads as absent.
 bool ReadInt(const Json::Value &element, const char *key, int &out)
 {
+    if (!element.isObject())
+        return false;
     const Json::Value &value = element[key];
     if (value.isBool())
         out = value.asBool() ? 1 : 0;
