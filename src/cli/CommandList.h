@@ -1,0 +1,10 @@
+// The commands of vornelctl: one line per command group. A group lives in a
+// source file of its own that defines
+//     int Run<Name>Command(CCliContext &context, const std::vector<std::string> &args);
+// (args are the words after the command name) and is listed here as
+//     VORNEL_COMMAND("name", Run<Name>Command, "ARGS", "what it does")
+// No include guard: Commands.cpp includes this file twice.
+VORNEL_COMMAND("hid", RunHidCommand, "", "every HID collection interface present")
+VORNEL_COMMAND("monitor", RunMonitorCommand, "", "print hot-plug events until interrupted")
+VORNEL_COMMAND("udev-rules", RunUdevRulesCommand, "",
+               "print the udev rule that gives the logged-in user access to the devices")
