@@ -1,0 +1,201 @@
+#pragma once
+
+#include "device/DeviceCatalogue.h"
+#include "device/DeviceEntry.h"
+#include "device/DeviceLink.h"
+#include "device/DevicePage.h"
+#include "lighting/ZoneState.h"
+#include "profile/KeyAssignment.h"
+#include "profile/LightRecords.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+class IMainWindowPort;
+
+// The base of every device object: the driver of one device family. It owns
+// the command link, the device information block, the lighting state and the
+// locks; the families (mouse, mousepad, keyboard, headset) derive from it and
+// override the virtual operations, which are how the main window and the
+// panels drive every family. What it does to its page and list entry goes
+// through IDevicePage and IDeviceEntry, which the UI implements.
+class CIlvaneUSBDevice
+{
+public:
+    static constexpr std::size_t kInfoLength = CDeviceLink::kInfoLength;
+    static constexpr std::size_t kLightStreamBuffer = 512;
+    static constexpr std::uint32_t kStreamBackOffMs = 200;
+
+    // typeCode: the family's wired type code (1, 2, 3 or 7).
+    explicit CIlvaneUSBDevice(int typeCode);
+    virtual ~CIlvaneUSBDevice();
+    CIlvaneUSBDevice(const CIlvaneUSBDevice &) = delete;
+    CIlvaneUSBDevice &operator=(const CIlvaneUSBDevice &) = delete;
+
+    // --- Virtual operations, in the order the main window knows them. ---
+    virtual void InitDevicePage();
+    virtual void LoadLightSettings() {}
+    virtual void StepBreathing();
+    virtual void StepBreathingPalette();
+    virtual void StepSteady();
+    virtual void StepSpectrum();
+    virtual void StepFlashing();
+    virtual void StepFlashingPalette();
+    virtual void StepOff();
+    virtual void SendLightFrame();
+    virtual void SetZoneState(int zone, std::uint32_t packed);
+    virtual std::uint32_t GetZoneState(int zone);
+    virtual void OnDeviceOpened() {}
+    virtual void ReadDeviceSettings() {}
+    virtual void UnusedOperation1() {} // timer 1003; no family gives it behaviour
+    virtual void UnusedOperation2() {} // timer 1004; no family gives it behaviour
+    virtual void ReadPowerStatus() {}
+    virtual bool IsWirelessPeerPresent() { return true; }
+    virtual void LoadProfile() {}
+    virtual void RefreshPage() {}
+    virtual void RepairMacroAssignments() {}
+    virtual void ResetProfile() {}
+    virtual std::vector<int> GetUsedMacros() { return {}; }
+    virtual int WriteKeyTable(const std::vector<KeyListEntry> & /*keys*/) { return 0; }
+    virtual int WriteCurrentKeyTable() { return 0; }
+    virtual int WriteMacros(const std::vector<int> & /*macros*/) { return 0; }
+    virtual int WriteSettings(int /*record*/, int /*byte0*/, std::array<int, 5> /*values*/)
+    {
+        return 0;
+    }
+    virtual void LoadLightList() {}
+    virtual void SetKeyMap(const std::vector<int> &map);
+    virtual void FadeKeyLevel(int key, int effect);
+    virtual void LightFlaggedKeys();
+    virtual void RotateRing(int direction);
+    virtual void ClearKeyEffects();
+    virtual void SelectFunctionPage(int page);
+    virtual int GetFunctionPage() { return m_functionPage; }
+    virtual void SetProfilePaths() {}
+    virtual std::string GetProfileName() { return {}; }
+    virtual void SaveProfile() {}
+    virtual void SetDeviceNumber(int number) { m_deviceNumber = number; }
+    virtual int GetDeviceNumber() { return m_deviceNumber; }
+    // The 14-byte lighting selection as three 32-bit words and a 16-bit word,
+    // least significant byte first.
+    virtual void SetLightSelection(std::uint32_t word1, std::uint32_t word2, std::uint32_t word3,
+                                   std::uint16_t word4);
+    virtual void SetPanelColor(int a, int b, int c);
+    virtual std::array<int, 3> GetPanelColor();
+    virtual void SelectKey(int key) { m_selectedKey = key; }
+    virtual void OnAudioFrame(std::span<const std::int32_t> /*bands*/, int /*count*/) {}
+    virtual void OnAudioFrameEnd(std::span<const std::int32_t> /*values*/, int /*count*/) {}
+
+    // --- Catalogue and page values, set by the main window. ---
+    // Takes device number, family name, page layout, lighting configuration
+    // name, key and light counts, power layout and logo light of catalogue row
+    // index.
+    void ApplyCatalogueRow(int index);
+    void SetCatalogueIndex(int index) { m_catalogueIndex = index; }
+    int CatalogueIndex() const { return m_catalogueIndex; }
+    void SetPageCounts(int keyCount, int lightCount);
+    int KeyCount() const { return m_keyCount; }
+    int LightCount() const { return m_zones.ZoneCount(); }
+    void SetPowerLayout(int shown, int logoLightIndex);
+    bool PowerLayoutShown() const { return m_powerLayoutShown != 0; }
+    int LogoLightIndex() const { return m_logoLightIndex; }
+    // The interface the device is bound to: its type code and role become the
+    // device's (6 or 9 while it runs through its receiver).
+    void SetInterfaceRow(const InterfaceRow &row);
+    const InterfaceRow &BoundInterface() const { return m_row; }
+    void SetNames(const std::string &familyName, const std::string &pageLayout,
+                  const std::string &lightConfigName);
+    void SetUserFolderName(const std::string &name) { m_userFolderName = name; }
+    void SetMainWindow(IMainWindowPort *port) { m_mainWindow = port; }
+    IMainWindowPort *MainWindow() const { return m_mainWindow; }
+    void BindPage(IDevicePage *page) { m_page = page; }
+    void BindEntry(IDeviceEntry *entry) { m_entry = entry; }
+    IDeviceEntry *Entry() const { return m_entry; }
+    void SetActive(bool active) { m_active = active; }
+    bool IsActive() const { return m_active; }
+
+    int TypeCode() const { return m_typeCode; }
+    int Role() const { return m_role; }
+    const std::string &FamilyName() const { return m_familyName; }
+    const std::string &PageLayout() const { return m_pageLayout; }
+    const std::string &LightConfigName() const { return m_lightConfigName; }
+    int SelectedKey() const { return m_selectedKey; }
+    const std::string &KeyButton(int n) const;
+    const std::string &LightButton(int n) const;
+
+    // The software-lighting flag; switching it on for the wired keyboard also
+    // takes the lighting control of the keyboard (command 0x1C).
+    void SetSoftwareLighting(bool on);
+    bool SoftwareLighting() const { return m_softwareLighting; }
+
+    CDeviceLink &Link() { return m_link; }
+    std::array<std::uint8_t, kInfoLength> &Info() { return m_info; }
+    CZoneState &Zones() { return m_zones; }
+    LightInfoRecord LightSelection() const;
+    std::recursive_mutex &ProfileLock() { return m_profileLock; }
+    std::recursive_mutex &DeviceLightLock() { return m_lightLock; }
+
+    // The family's factory default profile and its folder of user data.
+    std::filesystem::path DefaultDataFile() const;
+    std::filesystem::path UserDataFolder() const;
+
+protected:
+    // Before each transaction of a wireless device: true when the receiver
+    // reports its device present (and the link is open); always true wired.
+    bool WirelessGuard();
+    // The link is open, runs through the receiver and the device answers.
+    bool LinkPeerPresent();
+    void SetLightSelectionRecord(const LightInfoRecord &selection);
+
+    std::vector<LightListEntry> m_zoneRecords;  // guarded by the device light lock
+    std::vector<LightEffectStep> m_customSteps; // guarded by the profile lock
+    int m_customStepCount = 0;
+    int m_customStepPosition = 0;
+    std::vector<int> m_keyMap; // page key position -> device key slot
+
+private:
+    // identity
+    int m_typeCode;
+    int m_role = 0;
+    int m_deviceNumber = 0;
+    int m_catalogueIndex = -1;
+    InterfaceRow m_row;
+    std::string m_familyName;
+    std::string m_pageLayout;
+    std::string m_lightConfigName;
+    std::string m_userFolderName;
+    IMainWindowPort *m_mainWindow = nullptr;
+    // page
+    IDevicePage *m_page = nullptr;
+    IDeviceEntry *m_entry = nullptr;
+    int m_keyCount = 0;
+    int m_powerLayoutShown = 0;
+    int m_logoLightIndex = -1;
+    std::vector<std::string> m_keyButtons;
+    std::vector<std::string> m_lightButtons;
+    int m_functionPage = 1;
+    bool m_active = true;
+    int m_selectedKey = -1;
+    // link
+    CDeviceLink m_link;
+    std::array<std::uint8_t, kInfoLength> m_info{};
+    // lighting
+    LightInfoRecord m_selection;
+    CZoneState m_zones;
+    bool m_softwareLighting = true;
+    std::array<int, 3> m_panelColor{};
+    bool m_panelColorSet = false;
+    // Written by whichever thread streams the frame (UI timer, synchronised
+    // lighting).
+    std::atomic<bool> m_streamFailed{false};
+    std::atomic<std::uint32_t> m_streamFailedAt{0};
+    // locks
+    mutable std::recursive_mutex m_profileLock;
+    mutable std::recursive_mutex m_lightLock;
+};
