@@ -250,6 +250,12 @@ void CDeviceModel::RestoreFactoryState()
     FillFactoryState(m_core);
 }
 
+void CDeviceModel::PowerCycle()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_core.PowerCycle();
+}
+
 // --- device events -----------------------------------------------------------
 
 void CDeviceModel::ChangeSettingOnDevice(std::size_t index, std::uint8_t value)

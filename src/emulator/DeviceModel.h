@@ -79,6 +79,9 @@ public:
     bool InTransaction() const;
     bool HostDrivesLighting() const;
     void RestoreFactoryState();
+    // Power lost and back: an open transaction and the host's lighting
+    // control end; memory stays, as flash keeps it.
+    void PowerCycle();
 
     // --- things done on the device itself ----------------------------------
     // A button on the device changes byte index of the active record and the
