@@ -8,3 +8,8 @@ VORNEL_COMMAND("hid", RunHidCommand, "", "every HID collection interface present
 VORNEL_COMMAND("monitor", RunMonitorCommand, "", "print hot-plug events until interrupted")
 VORNEL_COMMAND("udev-rules", RunUdevRulesCommand, "",
                "print the udev rule that gives the logged-in user access to the devices")
+VORNEL_COMMAND("profile", RunProfileCommand,
+               "FAMILY list|new|copy|rename|delete|select|import|export|reset ...",
+               "the family's profiles (files only)")
+VORNEL_COMMAND("macro", RunMacroCommand, "FAMILY list|import|export|delete ...",
+               "the family's macros (files only)")
