@@ -1,0 +1,41 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+CommandLine ParseCommandLine(int argc, const char *const *argv)
+{
+    CommandLine result;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--render-layout" || arg == "--out" || arg == "--language") {
+            if (!hasValue) {
+                result.error = std::string(arg) + " needs a value";
+                return result;
+            }
+            const std::string_view value = argv[++i];
+            if (arg == "--render-layout") {
+                result.renderLayout = true;
+                result.layout = value;
+            } else if (arg == "--out") {
+                result.outFile = value;
+            } else {
+                int n = -1;
+                const auto [end, ec] =
+                    std::from_chars(value.data(), value.data() + value.size(), n);
+                if (ec != std::errc() || end != value.data() + value.size() || n < 0) {
+                    result.error = "--language needs a language index (0, 1, ...)";
+                    return result;
+                }
+                result.language = n;
+            }
+        }
+        // Other arguments (Qt's own, or those of later modes) are left alone.
+    }
+    if (result.renderLayout && result.outFile.empty())
+        result.error = "--render-layout needs --out FILE.png";
+    else if (!result.renderLayout && (!result.outFile.empty() || result.language >= 0))
+        result.error = "--out and --language go with --render-layout";
+    return result;
+}

@@ -1,0 +1,185 @@
+#include "ui/SkinResources.h"
+
+#include "platform/Folders.h"
+#include "platform/Trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+QRect ParseRect(const QString &text)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 4)
+        return {};
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
+}
+
+} // namespace
+
+ImageSpec ImageSpec::Parse(const QString &text)
+{
+    ImageSpec spec;
+    const QString trimmed = text.trimmed();
+    if (!trimmed.contains('=')) {
+        spec.file = trimmed;
+        return spec;
+    }
+    static const QRegularExpression pair(R"((\w+)\s*=\s*'([^']*)')");
+    for (auto it = pair.globalMatch(trimmed); it.hasNext();) {
+        const auto m = it.next();
+        const QString key = m.captured(1).toLower();
+        const QString value = m.captured(2);
+        if (key == "file")
+            spec.file = value;
+        else if (key == "source")
+            spec.source = ParseRect(value);
+        else if (key == "dest")
+            spec.dest = ParseRect(value);
+        else if (key == "fade")
+            spec.fade = std::clamp(value.toInt(), 0, 255);
+    }
+    return spec;
+}
+
+CSkinResources &CSkinResources::Instance()
+{
+    static CSkinResources instance;
+    return instance;
+}
+
+CSkinResources::CSkinResources()
+    : m_skinDir(QString::fromStdString((ProgramDataDir() / "skin").string()))
+{
+}
+
+QString CSkinResources::SkinDir() const
+{
+    return m_skinDir;
+}
+
+void CSkinResources::SetSkinDir(const QString &dir)
+{
+    m_skinDir = dir;
+    m_resources.clear();
+    m_cache.clear();
+}
+
+bool CSkinResources::LoadResource(const QString &file)
+{
+    QFile in(Resolve(file));
+    if (in.fileName().isEmpty() || !in.open(QIODevice::ReadOnly)) {
+        Trace("resource map %s missing", qPrintable(file));
+        return false;
+    }
+    QHash<QString, QString> map;
+    QXmlStreamReader xml(&in);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("layout")) {
+            const auto attrs = xml.attributes();
+            map.insert(attrs.value("id").toString(), attrs.value("path").toString());
+        }
+    }
+    if (xml.hasError()) {
+        Trace("resource map %s unreadable: %s", qPrintable(file), qPrintable(xml.errorString()));
+        return false;
+    }
+    m_resources = map;
+    return true;
+}
+
+QString CSkinResources::Resolve(const QString &relative) const
+{
+    QString path = relative;
+    path.replace('\\', '/');
+    const QString clean = QDir::cleanPath(path);
+    if (clean.isEmpty() || clean.startsWith('/') || clean == ".." || clean.startsWith("../"))
+        return {};
+    return m_skinDir + '/' + clean;
+}
+
+QString CSkinResources::LayoutPath(const QString &idOrPath) const
+{
+    const auto it = m_resources.constFind(idOrPath);
+    return Resolve(it != m_resources.constEnd() ? it.value() : idOrPath);
+}
+
+QString CSkinResources::ImagePath(const QString &name) const
+{
+    if (name.contains(':') || name.startsWith('/'))
+        return name;
+    return Resolve(name);
+}
+
+QPixmap CSkinResources::Pixmap(const QString &name, QSize size, qreal ratio)
+{
+    if (name.isEmpty())
+        return {};
+    const QSize pixels = size.isValid() ? size * ratio : QSize();
+    const QString key =
+        QStringLiteral("%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+    if (auto it = m_cache.constFind(key); it != m_cache.constEnd())
+        return it.value();
+
+    QString path = ImagePath(name);
+    if (!path.isEmpty() && !QFileInfo::exists(path)) {
+        const QString svg =
+            QFileInfo(path).path() + '/' + QFileInfo(path).completeBaseName() + ".svg";
+        path = QFileInfo::exists(svg) ? svg : QString();
+    }
+    QPixmap pixmap;
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        if (pixels.isValid() && !pixels.isEmpty())
+            reader.setScaledSize(pixels);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            pixmap = QPixmap::fromImage(image);
+            pixmap.setDevicePixelRatio(pixels.isValid() ? ratio : 1.0);
+        }
+    }
+    if (pixmap.isNull())
+        Trace("image %s missing", qPrintable(name));
+    m_cache.insert(key, pixmap);
+    return pixmap;
+}
+
+void CSkinResources::Draw(QPainter &painter, const QRect &target, const QString &imageSpec)
+{
+    const ImageSpec spec = ImageSpec::Parse(imageSpec);
+    if (spec.file.isEmpty() || target.isEmpty())
+        return;
+    QRect where = target;
+    if (!spec.dest.isEmpty())
+        where = spec.dest.translated(target.topLeft()).intersected(target);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    // A source part is cut from the image at its own size; a whole image is
+    // rendered at the size it is drawn.
+    const QPixmap pixmap =
+        spec.source.isEmpty() ? Pixmap(spec.file, where.size(), ratio) : Pixmap(spec.file);
+    if (pixmap.isNull())
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * spec.fade / 255.0);
+    if (spec.source.isEmpty())
+        painter.drawPixmap(where, pixmap);
+    else
+        painter.drawPixmap(where, pixmap, spec.source);
+    painter.restore();
+}
