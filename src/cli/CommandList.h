@@ -4,6 +4,8 @@
 // (args are the words after the command name) and is listed here as
 //     VORNEL_COMMAND("name", Run<Name>Command, "ARGS", "what it does")
 // No include guard: Commands.cpp includes this file twice.
+VORNEL_COMMAND("list", RunListCommand, "",
+               "connected supported devices: family, connection, firmware, battery")
 VORNEL_COMMAND("hid", RunHidCommand, "", "every HID collection interface present")
 VORNEL_COMMAND("monitor", RunMonitorCommand, "", "print hot-plug events until interrupted")
 VORNEL_COMMAND("udev-rules", RunUdevRulesCommand, "",

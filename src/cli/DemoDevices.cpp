@@ -1,25 +1,25 @@
 #include "cli/DemoDevices.h"
 
 #include "device/EmulatedHidBackend.h"
+#include "emulator/DemoSession.h"
 
-#include <array>
+#include <algorithm>
 
-// Placeholder until the emulator's device models are wired in here: an
-// emulated back-end with nothing plugged in.
-bool StartDemoDevices(const CliOptions &, std::shared_ptr<IHidBackend> &backend,
-                      std::shared_ptr<void> &owner, std::string &)
+// The demo devices live in a CDemoSession: owner keeps it alive, and
+// releasing owner saves the devices' memory to the user data folder.
+bool StartDemoDevices(const CliOptions &options, std::shared_ptr<IHidBackend> &backend,
+                      std::shared_ptr<void> &owner, std::string &error)
 {
-    backend = std::make_shared<CEmulatedHidBackend>();
-    owner.reset();
+    auto session = std::make_shared<CDemoSession>();
+    if (!session->Start(options.demoDevices, options.demoReset, error))
+        return false;
+    backend = session->Emulator().SharedBackend();
+    owner = session;
     return true;
 }
 
 bool IsDemoDeviceName(const std::string &name)
 {
-    static const std::array<const char *, 6> kNames = {
-        "mouse", "mouse-wireless", "keyboard", "keyboard-wireless", "mousepad", "headset"};
-    for (const char *known : kNames)
-        if (name == known)
-            return true;
-    return false;
+    const auto &names = CDemoSession::DeviceNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
