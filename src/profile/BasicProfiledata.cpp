@@ -25,7 +25,7 @@ Json::Value EntryOf(const Json::Value &file, int index)
 // Puts entry at index of file's "Device" array, creating what is missing.
 void PutEntry(Json::Value &file, int index, const Json::Value &entry)
 {
-    WritableArray(file, "Device")[static_cast<unsigned>(index)] = entry;
+    ElementSlot(WritableArray(file, "Device"), static_cast<unsigned>(index)) = entry;
 }
 
 } // namespace

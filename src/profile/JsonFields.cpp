@@ -79,6 +79,17 @@ std::string String(const Json::Value &obj, const char *key)
     return member != nullptr && member->isString() ? member->asString() : std::string();
 }
 
+Json::Value &ElementSlot(Json::Value &arr, unsigned index)
+{
+    if (!arr.isArray())
+        arr = Json::Value(Json::arrayValue);
+    // JsonCpp would leave the elements before index out of its storage, and
+    // such an array compares unequal to the same array read from a file.
+    while (arr.size() < index)
+        arr.append(Json::Value());
+    return arr[index];
+}
+
 namespace {
 
 Json::Value &Writable(Json::Value &obj, const char *key, Json::ValueType type)
@@ -93,9 +104,7 @@ Json::Value &Writable(Json::Value &obj, const char *key, Json::ValueType type)
 
 Json::Value &WritableElement(Json::Value &arr, unsigned index, Json::ValueType type)
 {
-    if (!arr.isArray())
-        arr = Json::Value(Json::arrayValue);
-    Json::Value &element = arr[index];
+    Json::Value &element = ElementSlot(arr, index);
     if (element.type() != type)
         element = Json::Value(type);
     return element;

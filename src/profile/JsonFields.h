@@ -60,6 +60,10 @@ std::string String(const Json::Value &obj, const char *key);
 Json::Value &WritableObject(Json::Value &obj, const char *key);
 Json::Value &WritableArray(Json::Value &obj, const char *key);
 
+// Element index of arr (made an array when it is not one), as it is.
+// Missing elements before it become null.
+Json::Value &ElementSlot(Json::Value &arr, unsigned index);
+
 // Element index of arr (made an array when it is not one), made an object
 // (an array) when it is not one. Missing elements before it become null.
 Json::Value &WritableElementObject(Json::Value &arr, unsigned index);
