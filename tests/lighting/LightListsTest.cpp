@@ -1,4 +1,6 @@
 #include "lighting/LightLists.h"
+#include "lighting/MouseEffects.h"
+#include "platform/Folders.h"
 
 #include "support/TempDir.h"
 
@@ -97,4 +99,26 @@ TEST(LightLists, MissingOrMalformedFilesGiveEmptyOrPlaceholderLists)
     EXPECT_TRUE(lists.AreaNames().empty());
     EXPECT_EQ(lists.CustomNames(), (std::vector<std::string>{"", "x"}));
     EXPECT_EQ(lists.NameOf(4), "x");
+}
+
+TEST(LightLists, FactoryListsMatchTheEffectNumbersTheFamiliesRun)
+{
+    const std::filesystem::path defaults = ProgramDataDir() / "DefaultData" / "default_light.json";
+    ASSERT_TRUE(std::filesystem::exists(defaults)) << defaults;
+    struct Family
+    {
+        int deviceNumber;
+        int builtIns; // the first effect number that plays a custom light
+    };
+    // Keyboard 0-30, mouse 0-9, mousepad 0-8, headset 0-8.
+    for (const Family f :
+         {Family{0, 31}, Family{1, lighting::kMouseFirstCustom}, Family{2, 9}, Family{3, 9}}) {
+        CLightLists lists;
+        lists.Load(defaults, "", f.deviceNumber);
+        EXPECT_EQ(lists.BuiltInCount(), f.builtIns) << "device number " << f.deviceNumber;
+        EXPECT_EQ(lists.CustomNames().size(), 0u);
+        EXPECT_FALSE(lists.AreaNames().empty());
+        for (const std::string &name : lists.EffectNames())
+            EXPECT_FALSE(name.empty());
+    }
 }
