@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/TextUtil.h"
 #include "platform/Trace.h"
+#include "profile/JsonFields.h"
 #include "profile/UniqueName.h"
 
 #include <fstream>
@@ -12,13 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string StringMember(const Json::Value &object, const char *key)
-{
-    if (!object.isObject() || !object[key].isString())
-        return {};
-    return object[key].asString();
-}
 
 bool WriteBytes(const fs::path &path, const std::string &bytes)
 {
@@ -47,7 +41,8 @@ void CMacroStore::ReadList()
     for (Json::Value &element : info) {
         if (!element.isObject())
             element = Json::Value(Json::objectValue);
-        m_items.push_back({StringMember(element, "MacroName"), StringMember(element, "Guid")});
+        m_items.push_back(
+            {jsonfields::String(element, "MacroName"), jsonfields::String(element, "Guid")});
     }
     if (m_selected >= static_cast<int>(m_items.size()))
         m_selected = m_items.empty() ? -1 : 0;

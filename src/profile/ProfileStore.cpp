@@ -3,6 +3,7 @@
 #include "device/DeviceCatalogue.h"
 #include "platform/Folders.h"
 #include "platform/TextUtil.h"
+#include "profile/JsonFields.h"
 #include "profile/UniqueName.h"
 
 #include <algorithm>
@@ -12,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string StringMember(const Json::Value &object, const char *key)
-{
-    if (!object.isObject() || !object[key].isString())
-        return {};
-    return object[key].asString();
-}
-
 // The headset's own equaliser presets, which a reset to the factory default
 // must not take from the user.
 constexpr const char *kCustomEqualiserSections[] = {"CustomEQNameInfo", "CustomEQHzValueInfo"};
@@ -27,13 +21,7 @@ constexpr const char *kCustomEqualiserSections[] = {"CustomEQNameInfo", "CustomE
 // place when it is not one.
 Json::Value &FirstDeviceEntry(Json::Value &profile)
 {
-    Json::Value &devices = profile["Device"];
-    if (!devices.isArray())
-        devices = Json::Value(Json::arrayValue);
-    Json::Value &entry = devices[0];
-    if (!entry.isObject())
-        entry = Json::Value(Json::objectValue);
-    return entry;
+    return jsonfields::WritableElementObject(jsonfields::WritableArray(profile, "Device"), 0);
 }
 
 } // namespace
@@ -56,8 +44,8 @@ void CProfileStore::ReadList()
     for (Json::Value &element : list) {
         if (!element.isObject())
             element = Json::Value(Json::objectValue);
-        m_items.push_back(
-            {StringMember(element, "profilename"), StringMember(element, "profileUUID")});
+        m_items.push_back({jsonfields::String(element, "profilename"),
+                           jsonfields::String(element, "profileUUID")});
     }
     if (m_selected >= static_cast<int>(m_items.size()))
         m_selected = m_items.empty() ? -1 : 0;
@@ -310,8 +298,8 @@ int CProfileStore::GetProfileCount()
     if (!list.isObject() || !list["profilelist"].isArray())
         return 0;
     for (const Json::Value &element : list["profilelist"])
-        m_counted.push_back(
-            {StringMember(element, "profilename"), StringMember(element, "profileUUID")});
+        m_counted.push_back({jsonfields::String(element, "profilename"),
+                             jsonfields::String(element, "profileUUID")});
     return static_cast<int>(m_counted.size());
 }
 
