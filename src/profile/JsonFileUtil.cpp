@@ -90,7 +90,8 @@ bool CJsonFileUtil::writejsonFile(const Json::Value &value, const fs::path &path
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
-        Trace("writejsonFile: cannot create a file in %s: %s", folder.c_str(), std::strerror(errno));
+        Trace("writejsonFile: cannot create a file in %s: %s", folder.c_str(),
+              std::strerror(errno));
         return false;
     }
     // mkstemp makes 0600 files; profiles are ordinary user files.
