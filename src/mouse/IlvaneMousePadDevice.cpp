@@ -1,0 +1,305 @@
+#include "mouse/IlvaneMousePadDevice.h"
+
+#include "device/DeviceCatalogue.h"
+#include "lighting/LightTables.h"
+#include "macro/MacroStore.h"
+#include "mouse/LightingPacer.h"
+#include "platform/Folders.h"
+#include "platform/MainWindowPort.h"
+#include "platform/Trace.h"
+#include "profile/ProfileStore.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLinkClosedSleepMs = 100;
+constexpr int kLightHoldSleepMs = 20;
+// The custom player and the area effects advance once per millisecond; the
+// thread wakes at the pace the frames are streamed and catches up.
+constexpr int kBusyWakeMs = 5;
+constexpr int kRecordNumberOffset = 0;
+
+} // namespace
+
+CIlvaneMousePadDevice::CIlvaneMousePadDevice() : CIlvaneUSBDevice(kTypeMousePad)
+{
+    ClearKeyEffects();
+    Zones().SetRingEntry(0, 1);
+    m_profile.SetDefaultPath(DefaultDataFile());
+}
+
+CIlvaneMousePadDevice::~CIlvaneMousePadDevice()
+{
+    StopLightingThread();
+    m_channel.Close();
+}
+
+// ---------------------------------------------------------------- profile
+
+void CIlvaneMousePadDevice::SetProfilePaths()
+{
+    std::lock_guard profile(ProfileLock());
+    const std::filesystem::path folder = UserDataFolder();
+    m_profile.SetDefaultPath(DefaultDataFile());
+    if (folder.empty())
+        return;
+    CProfileStore store;
+    store.SetFolders(folder, DefaultDataFile());
+    store.InitProfiles();
+    m_profile.SetProfilePath(store.GetSelectedPath());
+    if (IsPlainFileName(LightConfigName() + ".config"))
+        m_profile.SetLightConfigPath(folder / (LightConfigName() + ".config"));
+}
+
+void CIlvaneMousePadDevice::LoadLightList()
+{
+    std::lock_guard profile(ProfileLock());
+    m_lightLists.Load(ProgramDataDir() / "DefaultData" / "default_light.json",
+                      m_profile.GetLightConfigPath(), GetDeviceNumber());
+    m_profile.SetBuiltInLightCount(m_lightLists.BuiltInCount());
+    m_profile.SetLightDeviceNumber(GetDeviceNumber());
+    m_macroNames.clear();
+    const std::filesystem::path folder = UserDataFolder();
+    if (folder.empty())
+        return;
+    CMacroStore macros(folder, CMacroStore::kReadOnlyListFileName);
+    macros.LoadMacroList();
+    for (const MacroItem &item : macros.Items())
+        m_macroNames.push_back(item.name);
+}
+
+void CIlvaneMousePadDevice::LoadProfile()
+{
+    SetProfilePaths();
+    {
+        std::lock_guard profile(ProfileLock());
+        LoadLightList();
+        m_profile.LoadProfile(m_profile.GetProfilePath());
+        m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+    }
+    LoadLightSettings();
+}
+
+void CIlvaneMousePadDevice::LoadLightSettings()
+{
+    LightInfoRecord selection;
+    std::vector<LightListEntry> zoneRecords;
+    std::vector<LightEffectStep> steps;
+    {
+        std::lock_guard profile(ProfileLock());
+        selection = m_profile.GetLightInfo();
+        zoneRecords = m_profile.GetLightList();
+        steps = m_profile.GetCustomEffects();
+    }
+    if (selection.selectItem != LightSelection().selectItem) {
+        ClearKeyEffects();
+        Zones().SetRingEntry(0, 1);
+    }
+    SetLightSelectionRecord(selection);
+    {
+        std::lock_guard record(m_recordLock);
+        m_record.TakeSelection(selection, EffectCodes());
+    }
+    {
+        std::lock_guard light(DeviceLightLock());
+        m_zoneRecords = zoneRecords;
+        m_area.Load(m_zoneRecords, Zones());
+    }
+    m_player.SetSteps(std::move(steps));
+}
+
+void CIlvaneMousePadDevice::SetLightSelection(std::uint32_t word1, std::uint32_t word2,
+                                              std::uint32_t word3, std::uint16_t word4)
+{
+    const LightInfoRecord before = LightSelection();
+    CIlvaneUSBDevice::SetLightSelection(word1, word2, word3, word4);
+    const LightInfoRecord now = LightSelection();
+    std::lock_guard profile(ProfileLock());
+    m_profile.SetLightInfo(now);
+    if (now.selectItem != before.selectItem) {
+        ClearKeyEffects();
+        Zones().SetRingEntry(0, 1);
+        m_player.SetSteps(m_profile.GetCustomEffects());
+    }
+}
+
+std::string CIlvaneMousePadDevice::GetProfileName()
+{
+    std::lock_guard profile(ProfileLock());
+    return m_profile.GetProfilePath().string();
+}
+
+void CIlvaneMousePadDevice::SaveProfile()
+{
+    std::lock_guard profile(ProfileLock());
+    m_profile.SaveProfile();
+}
+
+void CIlvaneMousePadDevice::RefreshPage()
+{
+    LoadLightList();
+}
+
+std::vector<int> CIlvaneMousePadDevice::EffectCodes() const
+{
+    std::lock_guard profile(const_cast<CIlvaneMousePadDevice *>(this)->ProfileLock());
+    return m_lightLists.EffectCodes();
+}
+
+std::vector<std::string> CIlvaneMousePadDevice::MacroNames() const
+{
+    std::lock_guard profile(const_cast<CIlvaneMousePadDevice *>(this)->ProfileLock());
+    return m_macroNames;
+}
+
+// ---------------------------------------------------------------- transfers
+
+void CIlvaneMousePadDevice::OnDeviceOpened()
+{
+    if (Link().IsOpen()) {
+        std::lock_guard command(Link().CommandLock());
+        if (Link().Begin() == kLinkOk) {
+            std::array<std::uint8_t, CDeviceLink::kInfoLength> info{};
+            if (Link().ReadInfo(info) == kLinkOk)
+                Info() = info;
+            Link().End();
+        }
+    }
+    LoadProfile();
+    RefreshPage();
+    StartLightingThread();
+}
+
+void CIlvaneMousePadDevice::ReadDeviceSettings()
+{
+    Link().SetLightHold(false);
+    if (ReadSettingsBack() == kLinkOk && MainWindow() != nullptr)
+        MainWindow()->Post(kMsgSettingsRead, WParam(m_activeRecord.load()), 0);
+}
+
+int CIlvaneMousePadDevice::ReadSettingsBack()
+{
+    std::array<std::uint8_t, 1> number{};
+    std::array<std::uint8_t, CMousePadRecord::kReadSize> read{};
+    {
+        std::lock_guard command(Link().CommandLock());
+        if (!Link().IsOpen())
+            return kLinkNoAnswer;
+        int result = Link().ReadParams(number, kRecordNumberOffset);
+        if (result != kLinkOk)
+            return result;
+        result = Link().ReadParams(
+            read, static_cast<std::uint16_t>(number[0] * CMousePadRecord::kReadStride));
+        if (result != kLinkOk)
+            return result;
+    }
+    LightInfoRecord selection = LightSelection();
+    {
+        std::lock_guard record(m_recordLock);
+        if (!m_record.Decode(read, EffectCodes(), selection))
+            return kLinkNoAnswer;
+    }
+    m_activeRecord = number[0];
+    SetLightSelectionRecord(selection);
+    return kLinkOk;
+}
+
+CMousePadRecord::Bytes CIlvaneMousePadDevice::CurrentRecord() const
+{
+    std::lock_guard record(m_recordLock);
+    return m_record.Current();
+}
+
+int CIlvaneMousePadDevice::WriteSettings(int record, int /*byte0*/, std::array<int, 5> /*values*/)
+{
+    // Record a lies at a × 64 and offsets are 16 bits.
+    if (record < 0 || record * CMousePadRecord::kWriteStride > 0xFFFF - 64)
+        return kLinkNoAnswer;
+    CMousePadRecord::Bytes bytes;
+    {
+        std::lock_guard lock(m_recordLock);
+        bytes = m_record.Encode(LightSelection(), EffectCodes());
+    }
+    std::lock_guard command(Link().CommandLock());
+    if (!Link().IsOpen())
+        return kLinkNoAnswer;
+    const int begin = Link().Begin();
+    if (begin != kLinkOk)
+        return begin;
+    const int data = Link().WriteParams(
+        bytes, static_cast<std::uint16_t>(record * CMousePadRecord::kWriteStride));
+    const int end = Link().End();
+    return data != kLinkOk ? data : end;
+}
+
+// ---------------------------------------------------------------- threads
+
+bool CIlvaneMousePadDevice::OpenNotificationChannel(const std::string &path)
+{
+    if (m_channel.IsOpen())
+        return true;
+    return m_channel.Open(path, [this](std::uint16_t code) { HandleNotification(code); });
+}
+
+void CIlvaneMousePadDevice::CloseNotificationChannel()
+{
+    m_channel.Close();
+}
+
+void CIlvaneMousePadDevice::HandleNotification(std::uint16_t code)
+{
+    if (code == 0x0401 && MainWindow() != nullptr && m_timerTarget != nullptr)
+        MainWindow()->SetTimer(m_timerTarget, kTimerReadSettings, kReadBackDelayMs);
+}
+
+void CIlvaneMousePadDevice::StartLightingThread()
+{
+    StopLightingThread();
+    m_frameTicks = 0;
+    m_lightThread.Start(this, [this](const ThreadParam &param) { LightingLoop(param); });
+}
+
+bool CIlvaneMousePadDevice::StopLightingThread()
+{
+    return m_lightThread.Stop(1000);
+}
+
+void CIlvaneMousePadDevice::LightingPass(int ticks)
+{
+    const LightInfoRecord selection = LightSelection();
+    if (mousepad::IsBuiltInEffect(selection.selectItem)) {
+        m_frameTicks += ticks;
+        if (m_frameTicks >= lighting::FrameInterval(selection.speed)) {
+            m_frameTicks = 0;
+            mousepad::StepEffect(Zones(), m_ripple, selection, selection.selectItem);
+        }
+    } else {
+        m_player.Turn(Zones(), selection);
+    }
+    // Zones with an area effect of their own override the effect.
+    m_area.Pass(Zones());
+}
+
+void CIlvaneMousePadDevice::LightingLoop(const ThreadParam &param)
+{
+    CLightingPacer pacer(1);
+    pacer.Restart(Zones().NowMs());
+    int sleepMs = 1;
+    while (!param.SleepOrStop(sleepMs)) {
+        if (!Link().IsOpen() || Link().IsLightHold()) {
+            sleepMs = Link().IsOpen() ? kLightHoldSleepMs : kLinkClosedSleepMs;
+            pacer.Restart(Zones().NowMs());
+            continue;
+        }
+        const CLightingPacer::Elapsed elapsed = pacer.Take(Zones().NowMs());
+        for (int i = 0; i < elapsed.passes; ++i)
+            LightingPass(1);
+        const LightInfoRecord selection = LightSelection();
+        const bool everyPass =
+            !mousepad::IsBuiltInEffect(selection.selectItem) || m_area.EntryCount() > 0;
+        const int untilFrame = std::max(lighting::FrameInterval(selection.speed) - m_frameTicks, 1);
+        sleepMs = everyPass ? std::min(kBusyWakeMs, untilFrame) : untilFrame;
+    }
+    Trace("mousepad lighting thread stops");
+}
