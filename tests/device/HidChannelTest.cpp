@@ -6,9 +6,13 @@
 #include "device/HidrawBackend.h"
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sstream>
+#include <unistd.h>
 
 // The same I/O behaviour on both back-ends: the emulated one, and the hidraw
 // one reading and writing a node that a FUSE filesystem of the test serves.
@@ -239,9 +243,31 @@ TEST(EmulatedHidBackend, UnplugEndsWaitingReadsAndThePathsVanish)
     EXPECT_FALSE(device.Open(path, true, true, true, false));
 }
 
-TEST(HidFrameTrace, OneLinePerReportInLowerCaseHex)
+TEST(HidFrameTrace, EveryReportWrittenAndReadGoesToStderrWhenAskedFor)
 {
     const std::uint8_t frame[] = {0x04, 0xA1, 0x00, 0x0F};
     EXPECT_EQ(FormatHidFrame('>', frame, sizeof frame), "> 04 a1 00 0f");
-    EXPECT_EQ(FormatHidFrame('<', frame, 1), "< 04");
+
+    CEmulatedRig rig;
+    CHidDevice device(rig.backend);
+    ASSERT_TRUE(device.Open(rig.Path(3), true, true, true, false));
+    TempDir dir;
+    const std::string log = (dir / "stderr").string();
+    const int saved = dup(STDERR_FILENO);
+    ASSERT_NE(std::freopen(log.c_str(), "w", stderr), nullptr);
+    std::size_t count = 0;
+    device.WriteReport(frame, 2, count, 1000); // not traced: the switch is off
+    SetHidFrameTrace(true);
+    device.WriteReport(frame, sizeof frame, count, 1000);
+    rig.QueueInput({0x03, 0x01, 0x04});
+    std::uint8_t buffer[3];
+    device.ReadReport(buffer, sizeof buffer, count, 1000);
+    SetHidFrameTrace(false);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "> 04 a1 00 0f\n< 03 01 04\n");
 }
