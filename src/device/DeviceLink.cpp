@@ -98,10 +98,15 @@ int CDeviceLink::Exchange(std::span<const std::uint8_t> request, std::span<std::
         }
     }
 
+    TraceFrame("返回", in);
+    // Bytes that are not the answer to this request never reach the caller.
+    if (result == kLinkNoAnswer) {
+        in.fill(0);
+        n = 0;
+    }
     std::copy_n(in.begin(), std::min(answer.size(), in.size()), answer.begin());
     if (count != nullptr)
         *count = n;
-    TraceFrame("返回", in);
     return result;
 }
 

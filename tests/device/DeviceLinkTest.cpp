@@ -144,6 +144,15 @@ TEST(DeviceLink, AnAnswerNotOursIsReadPastOnceOnly)
     std::fill(info.begin(), info.end(), 0);
     EXPECT_EQ(rig.Link().ReadInfo(info), kLinkNoAnswer);
     EXPECT_EQ(info, std::vector<std::uint8_t>(34, 0));
+
+    // The same through the exchange itself: the stray bytes are not handed out.
+    const frame::Frame request = frame::Build(cmd::kReadStatus, 0);
+    frame::Frame answer;
+    answer.fill(0xEE);
+    std::size_t count = 99;
+    EXPECT_EQ(rig.Link().Exchange(request, answer, &count), kLinkNoAnswer);
+    EXPECT_EQ(answer, frame::Frame{});
+    EXPECT_EQ(count, 0u);
 }
 
 TEST(DeviceLink, EachResultCodeFromItsFault)
