@@ -1,0 +1,127 @@
+// The skin frame and the background observer: pictures are remembered in
+// "main.ini", colours are not.
+#include "UiTestSupport.h"
+#include "support/TempDir.h"
+
+#include "ui/ControlUtil.h"
+#include "ui/IniFile.h"
+#include "ui/SkinFrame.h"
+#include "ui/SkinSettings.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CRecordingReceiver : public SkinChangedReceiver
+{
+public:
+    int Receive(SkinChangedParam param) override
+    {
+        received.push_back(param);
+        return 0;
+    }
+    std::vector<SkinChangedParam> received;
+};
+
+class SkinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseProgramSkin();
+        SetUserDataRoot(m_home.path());
+        SkinObserver().AddReceiver(&m_receiver);
+        m_frame = new CSkinFrame;
+        ASSERT_NE(m_frame->Root(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_receiver.RemoveObserver();
+        delete m_frame;
+    }
+
+    QPushButton *Button(const char *name, int index = 0)
+    {
+        const auto buttons = m_frame->Root()->findChildren<QPushButton *>(name);
+        return index < buttons.size() ? buttons[index] : nullptr;
+    }
+    std::string Ini(const char *key)
+    {
+        return IniFile::ReadString(SkinSettings::MainIniPath(), "SKINIMAGE", key, "<none>");
+    }
+
+    TempDir m_home;
+    CRecordingReceiver m_receiver;
+    CSkinFrame *m_frame = nullptr;
+};
+
+TEST_F(SkinTest, AColourIsBroadcastButNotWritten)
+{
+    QPushButton *swatch = Button("skin_color_btn", 1);
+    ASSERT_NE(swatch, nullptr);
+    swatch->click();
+    ASSERT_EQ(m_receiver.received.size(), 1u);
+    EXPECT_TRUE(m_receiver.received[0].bColor);
+    EXPECT_EQ(m_receiver.received[0].bkcolor, 0xFF1B2330u);
+    EXPECT_FALSE(std::filesystem::exists(SkinSettings::MainIniPath()));
+}
+
+TEST_F(SkinTest, APictureIsBroadcastAndWrittenAndAResetWritesTheDefault)
+{
+    QPushButton *picture = Button("skin_image_btn", 2);
+    ASSERT_NE(picture, nullptr);
+    picture->click();
+    ASSERT_EQ(m_receiver.received.size(), 1u);
+    EXPECT_FALSE(m_receiver.received[0].bColor);
+    EXPECT_EQ(m_receiver.received[0].bgimage, ControlUtil::UserData(picture));
+    EXPECT_EQ(Ini("FLAGS"), "1");
+    EXPECT_EQ(Ini("IMAGE"), ControlUtil::UserData(picture).toStdString());
+
+    Button("skin_reset")->click();
+    EXPECT_EQ(m_receiver.received.back().bgimage, "common/background.png");
+    EXPECT_EQ(Ini("FLAGS"), "0");
+    EXPECT_EQ(Ini("IMAGE"), "common/background.png");
+}
+
+TEST_F(SkinTest, ACustomFileIsBroadcastOnlyAndCancellingChangesNothing)
+{
+    QString chosen;
+    m_frame->ChooseFile = [&chosen] { return chosen; };
+    Button("skin_Custom")->click();
+    EXPECT_TRUE(m_receiver.received.empty());
+    chosen = "/home/user/wall.png";
+    Button("skin_Custom")->click();
+    ASSERT_EQ(m_receiver.received.size(), 1u);
+    EXPECT_EQ(m_receiver.received[0].bgimage, chosen);
+    EXPECT_FALSE(std::filesystem::exists(SkinSettings::MainIniPath()));
+}
+
+TEST_F(SkinTest, TheTabsSwitchBetweenPicturesAndColours)
+{
+    auto *tab = m_frame->FindControl<QStackedWidget>("skin_tab");
+    ASSERT_NE(tab, nullptr);
+    m_frame->FindControl<QPushButton>("skin_color")->click();
+    EXPECT_EQ(tab->currentIndex(), 1);
+    m_frame->FindControl<QPushButton>("skin_image")->click();
+    EXPECT_EQ(tab->currentIndex(), 0);
+}
+
+TEST(SkinObserverTest, ReceiversHearBroadcastsInOrderUntilRemoved)
+{
+    SkinChangedObserver observer;
+    CRecordingReceiver first, second;
+    observer.AddReceiver(&first);
+    observer.AddReceiver(&second);
+    SkinChangedParam param;
+    param.bgimage = "a.png";
+    observer.Broadcast(param);
+    second.RemoveObserver();
+    observer.Broadcast(param);
+    EXPECT_EQ(first.received.size(), 2u);
+    EXPECT_EQ(second.received.size(), 1u);
+}
+
+} // namespace
