@@ -15,3 +15,11 @@ VORNEL_COMMAND("profile", RunProfileCommand,
                "the family's profiles (files only)")
 VORNEL_COMMAND("macro", RunMacroCommand, "FAMILY list|import|export|delete ...",
                "the family's macros (files only)")
+VORNEL_COMMAND("info", RunInfoCommand, "FAMILY", "the decoded information block (mouse, mousepad)")
+VORNEL_COMMAND("get", RunGetCommand, "FAMILY", "the settings read back from the device")
+VORNEL_COMMAND("set", RunSetCommand, "FAMILY NAME=VALUE ...",
+               "change settings in the current profile and write them to the device")
+VORNEL_COMMAND("keys", RunKeysCommand, "mouse", "the buttons, their key slots and assignments")
+VORNEL_COMMAND("bind", RunBindCommand, "mouse POSITION NAME-KEY|TYPE,P1,P2",
+               "assign a function to a button and write the key table")
+VORNEL_COMMAND("shoot", RunShootCommand, "mouse send", "send the four shooting patterns")

@@ -82,6 +82,8 @@ void CIlvaneMouseDevice::LoadProfile()
     m_profile.LoadProfile(m_profile.GetProfilePath());
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
     TakeProfileSections();
+    m_commands.BindFromProfile(m_keyList);
+    UpdateKeyMap();
 }
 
 void CIlvaneMouseDevice::TakeProfileSections()
@@ -401,13 +403,18 @@ int CIlvaneMouseDevice::ReadConnectionData()
     const int result = m_commands.ReadConnectionData(info);
     if (result == kLinkOk) {
         Info() = info;
-        std::vector<int> map;
-        const CMouseKeyTable table = m_commands.KeyTable();
-        for (int j = 0; j < CMouseKeyTable::kPositionCount; ++j)
-            map.push_back(table.SlotOf(j));
-        SetKeyMap(map);
+        UpdateKeyMap();
     }
     return result;
+}
+
+void CIlvaneMouseDevice::UpdateKeyMap()
+{
+    std::vector<int> map;
+    const CMouseKeyTable table = m_commands.KeyTable();
+    for (int j = 0; j < CMouseKeyTable::kPositionCount; ++j)
+        map.push_back(table.SlotOf(j));
+    SetKeyMap(map);
 }
 
 MouseInfo CIlvaneMouseDevice::DeviceInfo() const

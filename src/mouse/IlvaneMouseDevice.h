@@ -120,6 +120,7 @@ public:
 private:
     void LightingLoop(const ThreadParam &param);
     void TakeProfileSections();
+    void UpdateKeyMap();
     std::vector<int> EffectCodes() const;
     int MacroCount() const;
 

@@ -157,18 +157,27 @@ std::vector<std::string> CIlvaneMousePadDevice::MacroNames() const
 
 void CIlvaneMousePadDevice::OnDeviceOpened()
 {
-    if (Link().IsOpen()) {
-        std::lock_guard command(Link().CommandLock());
-        if (Link().Begin() == kLinkOk) {
-            std::array<std::uint8_t, CDeviceLink::kInfoLength> info{};
-            if (Link().ReadInfo(info) == kLinkOk)
-                Info() = info;
-            Link().End();
-        }
-    }
+    ReadConnectionData();
     LoadProfile();
     RefreshPage();
     StartLightingThread();
+}
+
+int CIlvaneMousePadDevice::ReadConnectionData()
+{
+    std::lock_guard command(Link().CommandLock());
+    if (!Link().IsOpen())
+        return kLinkNoAnswer;
+    const int begin = Link().Begin();
+    if (begin != kLinkOk)
+        return begin;
+    std::array<std::uint8_t, CDeviceLink::kInfoLength> info{};
+    const int read = Link().ReadInfo(info);
+    const int end = Link().End();
+    if (read != kLinkOk)
+        return read;
+    Info() = info;
+    return end;
 }
 
 void CIlvaneMousePadDevice::ReadDeviceSettings()

@@ -51,6 +51,8 @@ public:
     // is not 1 (1 when all succeeded).
     int WriteSettings(int record, int byte0, std::array<int, 5> values) override;
 
+    // Begin, information block, end (the end whenever the begin succeeded).
+    int ReadConnectionData();
     // The record number and the record; 1 when both reads succeeded and the
     // record was taken, otherwise what it had stays.
     int ReadSettingsBack();

@@ -192,6 +192,12 @@ int CMouseCommandSet::ReadStatus(std::array<std::uint8_t, kStatusSize> &status)
     return kLinkOk;
 }
 
+void CMouseCommandSet::BindFromProfile(std::span<const KeyListEntry> keys)
+{
+    std::lock_guard command(m_link.CommandLock());
+    m_keyTable.BindFromProfile(keys);
+}
+
 MouseInfo CMouseCommandSet::Info() const
 {
     std::lock_guard command(m_link.CommandLock());

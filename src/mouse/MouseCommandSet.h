@@ -59,6 +59,9 @@ public:
     // The status block; byte 3 is set to 1 through the receiver, 0 wired.
     int ReadStatus(std::array<std::uint8_t, kStatusSize> &status);
 
+    // See CMouseKeyTable::BindFromProfile.
+    void BindFromProfile(std::span<const KeyListEntry> keys);
+
     MouseInfo Info() const;
     bool InfoRead() const;
     // Copies under the command lock.

@@ -61,6 +61,26 @@ bool CMouseKeyTable::Load(std::span<const std::uint8_t> table, int keyCount)
     return true;
 }
 
+void CMouseKeyTable::BindFromProfile(std::span<const KeyListEntry> keyList)
+{
+    const int positions = std::min<int>(kPositionCount, static_cast<int>(keyList.size()));
+    const int slots = m_length / 3;
+    for (int j = 0; j < positions; ++j) {
+        const KeyAssignment &a = keyList[j].current;
+        if (m_slots[j] != kUnbound || IsMacro(a))
+            continue;
+        for (int k = 0; k < slots; ++k) {
+            const bool taken =
+                std::find(m_slots.begin(), m_slots.end(), std::uint8_t(k)) != m_slots.end();
+            if (!taken && m_bytes[3 * k] == a.type && m_bytes[3 * k + 1] == a.param1 &&
+                m_bytes[3 * k + 2] == a.param2) {
+                m_slots[j] = static_cast<std::uint8_t>(k);
+                break;
+            }
+        }
+    }
+}
+
 std::uint8_t CMouseKeyTable::SlotOf(int position) const
 {
     if (position < 0 || position >= kPositionCount)

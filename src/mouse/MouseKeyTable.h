@@ -37,6 +37,13 @@ public:
     // table is shorter than that.
     bool Load(std::span<const std::uint8_t> table, int keyCount);
 
+    // A button the user re-assigned no longer holds its factory function, so
+    // the next connection finds no slot for it. Each position still unbound
+    // takes the first slot no position holds whose triple is the one the
+    // profile gave it (macro assignments, renumbered on writing, are not
+    // looked for).
+    void BindFromProfile(std::span<const KeyListEntry> keyList);
+
     int Length() const { return m_length; }
     std::span<const std::uint8_t> Bytes() const { return {m_bytes.data(), std::size_t(m_length)}; }
 

@@ -174,6 +174,26 @@ TEST(MouseKeyTable, AnUnboundPositionIsNeverWritten)
     EXPECT_TRUE(built.usedMacros.empty());
 }
 
+TEST(MouseKeyTable, AReassignedButtonIsFoundAgainByItsProfileAssignment)
+{
+    // Forward (slot 3) was set to key A before; the profile says so.
+    std::vector<std::uint8_t> bytes = FactoryTable();
+    bytes[9] = 0x20;
+    bytes[10] = 0x00;
+    bytes[11] = 0x04;
+    CMouseKeyTable table;
+    ASSERT_TRUE(table.Load(bytes, 12));
+    EXPECT_EQ(table.SlotOf(3), CMouseKeyTable::kUnbound);
+    auto keys = DefaultKeyList();
+    keys[3].current = {3, 0x20, 0x00, 0x04};
+    keys[7].current = {7, 0x20, 0x00, 0x04}; // slot 3 is taken: the next one
+    keys[4].current = {4, 0x70, 0, 0};       // bound already: unchanged
+    table.BindFromProfile(keys);
+    EXPECT_EQ(table.SlotOf(3), 3);
+    EXPECT_EQ(table.SlotOf(7), 11);
+    EXPECT_EQ(table.SlotOf(4), 4);
+}
+
 TEST(MouseSettingsRecord, EncodesEveryFieldInPlace)
 {
     MouseSettingsRecord::Input in;
