@@ -9,7 +9,7 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--render-layout" || arg == "--out" || arg == "--language") {
+        if (arg == "--render-layout" || arg == "--out" || arg == "--language" || arg == "--dpi") {
             if (!hasValue) {
                 result.error = std::string(arg) + " needs a value";
                 return result;
@@ -20,6 +20,17 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
                 result.layout = value;
             } else if (arg == "--out") {
                 result.outFile = value;
+            } else if (arg == "--dpi") {
+                int n = 0;
+                const auto [end, ec] =
+                    std::from_chars(value.data(), value.data() + value.size(), n);
+                if (ec != std::errc() || end != value.data() + value.size() ||
+                    (n != 48 && n != 72 && n != 96 && n != 120 && n != 144 && n != 168 &&
+                     n != 192)) {
+                    result.error = "--dpi takes 48, 72, 96, 120, 144, 168 or 192";
+                    return result;
+                }
+                result.dpi = n;
             } else {
                 int n = -1;
                 const auto [end, ec] =
@@ -35,7 +46,8 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
     }
     if (result.renderLayout && result.outFile.empty())
         result.error = "--render-layout needs --out FILE.png";
-    else if (!result.renderLayout && (!result.outFile.empty() || result.language >= 0))
-        result.error = "--out and --language go with --render-layout";
+    else if (!result.renderLayout &&
+             (!result.outFile.empty() || result.language >= 0 || result.dpi != 96))
+        result.error = "--out, --language and --dpi go with --render-layout";
     return result;
 }

@@ -10,6 +10,7 @@ struct CommandLine
     std::string layout;
     std::string outFile;
     int language = -1; // a language index; -1 keeps the saved language
+    int dpi = 96;      // the display DPI the windows are drawn for
     std::string error; // set when the arguments make no sense
 };
 

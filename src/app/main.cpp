@@ -1,5 +1,5 @@
 // The configurator's entry point. "--render-layout LAYOUT --out FILE.png
-// [--language N]" builds one layout offscreen, saves its picture and ends;
+// [--language N] [--dpi N]" builds one layout offscreen, saves its picture and ends;
 // otherwise the main window frame opens (the device list and pages are built
 // on top of it).
 #include "app/CommandLine.h"
@@ -28,9 +28,9 @@ int main(int argc, char **argv)
     UiStartup::Initialise(app);
 
     if (command.renderLayout) {
-        const int result =
-            LayoutRenderer::RenderToFile(QString::fromStdString(command.layout),
-                                         QString::fromStdString(command.outFile), command.language);
+        const int result = LayoutRenderer::RenderToFile(QString::fromStdString(command.layout),
+                                                        QString::fromStdString(command.outFile),
+                                                        command.language, command.dpi);
         if (result == 1)
             std::fprintf(stderr, "vornel: layout %s could not be built\n", command.layout.c_str());
         else if (result == 2)

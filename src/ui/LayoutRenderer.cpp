@@ -28,7 +28,7 @@ QImage Grab(QWidget *w)
 
 namespace LayoutRenderer {
 
-QImage Render(const QString &layout, int languageIndex)
+QImage Render(const QString &layout, int languageIndex, int dpi)
 {
     CLanguageManager languages;
     languages.SetRemember(false);
@@ -38,6 +38,7 @@ QImage Render(const QString &layout, int languageIndex)
         if (wnd.Root() == nullptr)
             return {};
         wnd.Prepare(QString(), "message_text_22", true, CMsgWnd::kConfirmCancel);
+        wnd.ApplyDpi(dpi);
         return Grab(&wnd);
     }
     if (layout.endsWith(QLatin1String("AboutWnd.xml"))) {
@@ -45,6 +46,7 @@ QImage Render(const QString &layout, int languageIndex)
         if (wnd.Root() == nullptr)
             return {};
         wnd.SetRelease(kSampleRelease);
+        wnd.SetDpi(dpi);
         return Grab(&wnd);
     }
     CLayoutTagTable tags;
@@ -54,9 +56,9 @@ QImage Render(const QString &layout, int languageIndex)
     return Grab(root.get());
 }
 
-int RenderToFile(const QString &layout, const QString &outFile, int languageIndex)
+int RenderToFile(const QString &layout, const QString &outFile, int languageIndex, int dpi)
 {
-    const QImage image = Render(layout, languageIndex);
+    const QImage image = Render(layout, languageIndex, dpi);
     if (image.isNull())
         return 1;
     return image.save(outFile, "PNG") ? 0 : 2;

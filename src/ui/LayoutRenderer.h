@@ -11,10 +11,12 @@ namespace LayoutRenderer {
 
 // languageIndex < 0 uses the saved language; the choice is not remembered. Null image when the
 // layout cannot be built.
-QImage Render(const QString &layout, int languageIndex = -1);
+// The message and about windows are drawn for dpi (96 when unsupported).
+QImage Render(const QString &layout, int languageIndex = -1, int dpi = 96);
 
 // Renders and saves a PNG; returns the process exit code (0 done, 1 the
 // layout could not be built, 2 the picture could not be written).
-int RenderToFile(const QString &layout, const QString &outFile, int languageIndex = -1);
+int RenderToFile(const QString &layout, const QString &outFile, int languageIndex = -1,
+                 int dpi = 96);
 
 } // namespace LayoutRenderer

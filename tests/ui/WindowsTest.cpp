@@ -139,6 +139,7 @@ TEST(RenderTest, MessageAndAboutWindowsRenderAtTheirSizes)
     EXPECT_EQ(message.size(), QSize(440, 236));
     const QImage about = LayoutRenderer::Render("AboutWnd.xml", 1);
     EXPECT_EQ(about.size(), QSize(800, 572));
+    EXPECT_EQ(LayoutRenderer::Render("XML_MSG", 0, 144).size(), QSize(660, 354));
     EXPECT_TRUE(LayoutRenderer::Render("no_such_layout.xml").isNull());
     // Rendering never remembers a language.
     EXPECT_FALSE(std::filesystem::exists(CLanguageManager::DefaultSettingsFile()));
@@ -167,6 +168,8 @@ TEST(CommandLineTest, RenderModeNeedsALayoutAndAnOutputFile)
         {{"vornel", "--render-layout", "x", "--out", "m.png", "--language", "-1"}, true, -1, true},
         {{"vornel", "--render-layout", "x", "--out", "m.png", "--language", "1x"}, true, -1, true},
         {{"vornel", "--out", "m.png"}, false, -1, true},
+        {{"vornel", "--render-layout", "x", "--out", "m.png", "--dpi", "144"}, true, -1, false},
+        {{"vornel", "--render-layout", "x", "--out", "m.png", "--dpi", "100"}, true, -1, true},
     };
     for (const Case &c : cases) {
         const CommandLine line = ParseCommandLine(static_cast<int>(c.args.size()), c.args.data());
