@@ -74,7 +74,6 @@ void CDeviceModel::HandleFrame(std::span<const std::uint8_t> report, bool viaRad
 {
     std::vector<std::vector<std::uint8_t>> out;
     int delayMs = 0;
-    std::function<void()> unplug;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         LogReport(m_received, report, viaRadio);
@@ -82,53 +81,24 @@ void CDeviceModel::HandleFrame(std::span<const std::uint8_t> report, bool viaRad
             HandleOtherReport(report);
             return;
         }
-        if (m_framesBeforeUnplug == 0) {
-            m_framesBeforeUnplug = -1;
-            unplug = m_unplugHandler;
-        } else {
-            if (m_framesBeforeUnplug > 0)
-                --m_framesBeforeUnplug;
-            if (m_silent)
-                return;
-            if (m_dropAnswers > 0) {
-                --m_dropAnswers;
-                return;
-            }
+        switch (m_faults.TakeFrame()) {
+        case CFaultInjector::Intake::NoAnswer:
+            return;
+        case CFaultInjector::Intake::Unplug:
+            if (m_unplugHandler)
+                m_later.Schedule(0, m_unplugHandler);
+            return;
+        case CFaultInjector::Intake::Answer:
+            break;
         }
-        if (!unplug) {
-            // A short report is zero-filled, as the bus pads it.
-            FirmwareFrame request{};
-            std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
-            FirmwareFrame answer;
-            if (m_forcedStatus != 0) {
-                answer = CFirmwareCore::Reply(request, m_forcedStatus);
-                if (m_forcedStatusOnce)
-                    m_forcedStatus = 0;
-            } else {
-                answer = m_core.Handle(request);
-            }
-            for (int i = 0; i < m_garbageBeforeAnswer; ++i)
-                out.push_back(GarbageReport(request[3]));
-            if (m_wrongCode == WrongCode::Off) {
-                out.emplace_back(answer.begin(), answer.end());
-            } else {
-                FirmwareFrame wrong = answer;
-                wrong[3] = static_cast<std::uint8_t>(wrong[3] ^ 0x80);
-                if (wrong[3] == 0xAA)
-                    wrong[3] ^= 0x01;
-                SealFirmwareFrame(wrong);
-                out.emplace_back(wrong.begin(), wrong.end());
-                if (m_wrongCode == WrongCode::Once) {
-                    m_wrongCode = WrongCode::Off;
-                    out.emplace_back(answer.begin(), answer.end());
-                }
-            }
-            delayMs = m_answerDelayMs;
-        }
-    }
-    if (unplug) {
-        m_later.Schedule(0, std::move(unplug));
-        return;
+        // A short report is zero-filled, as the bus pads it.
+        FirmwareFrame request{};
+        std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
+        std::uint8_t forced = m_faults.TakeForcedStatus();
+        FirmwareFrame answer =
+            forced != 0 ? CFirmwareCore::Reply(request, forced) : m_core.Handle(request);
+        out = m_faults.Shape(answer);
+        delayMs = m_faults.AnswerDelayMs();
     }
     if (delayMs > 0) {
         m_later.Schedule(delayMs, [this, out = std::move(out), viaRadio]() mutable {
@@ -152,19 +122,6 @@ void CDeviceModel::Deliver(std::vector<std::vector<std::uint8_t>> reports, bool 
         return;
     for (const auto &report : reports)
         sink(report);
-}
-
-std::vector<std::uint8_t> CDeviceModel::GarbageReport(std::uint8_t avoidCode)
-{
-    std::vector<std::uint8_t> report(64);
-    report[0] = kFrameReportId;
-    for (std::size_t i = 1; i < report.size(); ++i) {
-        m_garbageSeed = m_garbageSeed * 1103515245u + 12345u;
-        report[i] = static_cast<std::uint8_t>(m_garbageSeed >> 16);
-    }
-    while (report[3] == avoidCode || report[3] == 0xAA)
-        ++report[3];
-    return report;
 }
 
 void CDeviceModel::Notify(std::uint16_t code)
@@ -332,38 +289,37 @@ bool CDeviceModel::Asleep() const
 void CDeviceModel::SetSilent(bool silent)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_silent = silent;
+    m_faults.SetSilent(silent);
 }
 
 void CDeviceModel::DropAnswers(int count)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_dropAnswers = std::max(count, 0);
+    m_faults.DropAnswers(count);
 }
 
 void CDeviceModel::SetAnswerDelay(int ms)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_answerDelayMs = std::max(ms, 0);
+    m_faults.SetAnswerDelay(ms);
 }
 
 void CDeviceModel::SetWrongCode(WrongCode mode)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_wrongCode = mode;
+    m_faults.SetWrongCode(mode);
 }
 
 void CDeviceModel::ForceStatus(std::uint8_t status, bool once)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_forcedStatus = status;
-    m_forcedStatusOnce = once;
+    m_faults.ForceStatus(status, once);
 }
 
 void CDeviceModel::SetGarbageBeforeAnswer(int count)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_garbageBeforeAnswer = std::clamp(count, 0, 16);
+    m_faults.SetGarbageBeforeAnswer(count);
 }
 
 void CDeviceModel::SendGarbage(int count)
@@ -373,7 +329,7 @@ void CDeviceModel::SendGarbage(int count)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         for (int i = 0; i < std::clamp(count, 0, 64); ++i)
-            reports.push_back(GarbageReport(0));
+            reports.push_back(m_faults.Garbage(0));
         viaRadio = !m_cableSink;
     }
     Deliver(std::move(reports), viaRadio);
@@ -382,7 +338,7 @@ void CDeviceModel::SendGarbage(int count)
 void CDeviceModel::UnplugAfterFrames(int count)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_framesBeforeUnplug = count < 0 ? -1 : count;
+    m_faults.UnplugAfterFrames(count);
 }
 
 void CDeviceModel::SetUnplugHandler(std::function<void()> handler)
@@ -394,13 +350,7 @@ void CDeviceModel::SetUnplugHandler(std::function<void()> handler)
 void CDeviceModel::ClearFaults()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_silent = false;
-    m_dropAnswers = 0;
-    m_answerDelayMs = 0;
-    m_wrongCode = WrongCode::Off;
-    m_forcedStatus = 0;
-    m_garbageBeforeAnswer = 0;
-    m_framesBeforeUnplug = -1;
+    m_faults.Clear();
 }
 
 // --- log -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/DelayedActions.h"
+#include "emulator/FaultInjector.h"
 #include "emulator/FirmwareCore.h"
 
 #include <chrono>
@@ -22,10 +23,6 @@ struct LoggedReport
 
 // How a device is powered, as its status block reports it (byte 1).
 enum class PowerState : std::uint8_t { Full = 0, Charging = 1, Battery = 2 };
-
-// Injected wrong command codes. Once: the next answer is preceded by a stray
-// copy whose command code is wrong. Always: every answer carries a wrong code.
-enum class WrongCode { Off, Once, Always };
 
 // What a family model is, fixed at construction.
 struct ModelIdentity
@@ -150,7 +147,6 @@ protected:
 
 private:
     void HandleFrame(std::span<const std::uint8_t> report, bool viaRadio);
-    std::vector<std::uint8_t> GarbageReport(std::uint8_t avoidCode);
     void Deliver(std::vector<std::vector<std::uint8_t>> reports, bool viaRadio);
     void LogReport(std::deque<LoggedReport> &log, std::span<const std::uint8_t> bytes,
                    bool viaRadio);
@@ -161,16 +157,8 @@ private:
     bool m_asleep = false;
     bool m_inRange = true;
 
-    bool m_silent = false;
-    int m_dropAnswers = 0;
-    int m_answerDelayMs = 0;
-    WrongCode m_wrongCode = WrongCode::Off;
-    std::uint8_t m_forcedStatus = 0;
-    bool m_forcedStatusOnce = false;
-    int m_garbageBeforeAnswer = 0;
-    int m_framesBeforeUnplug = -1;
+    CFaultInjector m_faults;
     std::function<void()> m_unplugHandler;
-    std::uint32_t m_garbageSeed = 0x2545F491u;
 
     std::deque<LoggedReport> m_received;
     std::deque<LoggedReport> m_sent;
