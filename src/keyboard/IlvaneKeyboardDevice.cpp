@@ -1,0 +1,286 @@
+#include "keyboard/IlvaneKeyboardDevice.h"
+
+#include "lighting/LightTables.h"
+#include "macro/MacroStore.h"
+#include "platform/Folders.h"
+#include "platform/MainWindowPort.h"
+#include "platform/TextUtil.h"
+#include "platform/Trace.h"
+#include "profile/ProfileStore.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsMacroType(std::uint8_t type)
+{
+    return type == 0x70 || type == 0x71;
+}
+
+// A profile without a full key list gets each position's own key.
+void CompleteKeyList(std::vector<KeyListEntry> &keys)
+{
+    for (int p = int(keys.size()); p < kKeyPositionCount; ++p) {
+        const KeyAssignment own = DefaultTripleOfPosition(p);
+        keys.push_back({own, own});
+    }
+}
+
+} // namespace
+
+CIlvaneKeyboardDevice::CIlvaneKeyboardDevice()
+    : CIlvaneUSBDevice(kTypeKeyboard), m_scheduler(std::make_unique<CKeyboardBaseScheduler>())
+{
+    SetPageCounts(kKeyPositionCount, kKeyPositionCount);
+    m_profile.SetDefaultPath(DefaultDataFile());
+}
+
+CIlvaneKeyboardDevice::~CIlvaneKeyboardDevice()
+{
+    StopLightingThread();
+    m_wiredChannel.Close();
+    m_wirelessChannel.Close();
+}
+
+// ---------------------------------------------------------------- profile
+
+void CIlvaneKeyboardDevice::SetProfilePaths()
+{
+    std::lock_guard profile(ProfileLock());
+    const std::filesystem::path folder = UserDataFolder();
+    m_profile.SetDefaultPath(DefaultDataFile());
+    if (folder.empty())
+        return;
+    CProfileStore store;
+    store.SetFolders(folder, DefaultDataFile());
+    store.InitProfiles();
+    m_profile.SetProfilePath(store.GetSelectedPath());
+    if (IsPlainFileName(LightConfigName() + ".config"))
+        m_profile.SetLightConfigPath(folder / (LightConfigName() + ".config"));
+}
+
+void CIlvaneKeyboardDevice::LoadLightList()
+{
+    std::lock_guard profile(ProfileLock());
+    m_lightLists.Load(ProgramDataDir() / "DefaultData" / "default_light.json",
+                      m_profile.GetLightConfigPath(), GetDeviceNumber());
+    m_profile.SetBuiltInLightCount(m_lightLists.BuiltInCount());
+    m_profile.SetLightDeviceNumber(GetDeviceNumber());
+    m_macroNames.clear();
+    const std::filesystem::path folder = UserDataFolder();
+    if (folder.empty())
+        return;
+    CMacroStore macros(folder);
+    macros.LoadMacroList();
+    for (const MacroItem &item : macros.Items())
+        m_macroNames.push_back(item.name);
+}
+
+void CIlvaneKeyboardDevice::LoadProfile()
+{
+    SetProfilePaths();
+    std::lock_guard profile(ProfileLock());
+    LoadLightList();
+    m_profile.LoadProfile(m_profile.GetProfilePath());
+    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+    TakeProfileSections();
+}
+
+void CIlvaneKeyboardDevice::TakeProfileSections()
+{
+    m_keyList = m_profile.GetKeyList();
+    CompleteKeyList(m_keyList);
+    m_system = m_profile.GetSystemSettings();
+    LoadLightSettings();
+}
+
+void CIlvaneKeyboardDevice::ResetProfile()
+{
+    {
+        std::lock_guard profile(ProfileLock());
+        const std::filesystem::path path = m_profile.GetProfilePath();
+        m_profile.LoadProfile(DefaultDataFile());
+        m_profile.SetProfilePath(path);
+        TakeProfileSections();
+        m_profile.SaveProfile();
+    }
+    RefreshPage();
+}
+
+void CIlvaneKeyboardDevice::LoadLightSettings()
+{
+    LightInfoRecord selection;
+    std::vector<LightListEntry> zoneRecords;
+    std::vector<LightEffectStep> steps;
+    {
+        std::lock_guard profile(ProfileLock());
+        selection = m_profile.GetLightInfo();
+        selection.customGroup = static_cast<std::uint8_t>(
+            std::clamp(m_profile.GetCustomGroupIndex(), 0, CKeyboardCommandSet::kColourGroups - 1));
+        m_audio = m_profile.GetAudioLightInfo();
+        zoneRecords = m_profile.GetLightList();
+        steps = m_profile.GetCustomEffects();
+    }
+    const bool changed = selection.selectItem != LightSelection().selectItem;
+    SetLightSelectionRecord(selection);
+    if (changed || selection.selectItem == kCustomColourEffect)
+        ResetEffect();
+    {
+        std::lock_guard light(DeviceLightLock());
+        m_zoneRecords = zoneRecords;
+        m_area.Load(m_zoneRecords, Zones());
+    }
+    m_player.SetSteps(std::move(steps));
+}
+
+void CIlvaneKeyboardDevice::ResetEffect()
+{
+    const LightInfoRecord selection = LightSelection();
+    if (selection.selectItem == kCustomColourEffect) {
+        // The custom colours start from the profile's group.
+        std::vector<KeyColor> colours = CustomGroupColours(selection.customGroup);
+        for (int p = 0; p < kKeyPositionCount && p < int(colours.size()); ++p)
+            Zones().SetZone(p, {colours[p].red, colours[p].green, colours[p].blue},
+                            lighting::BrightnessLevel(selection.light));
+    }
+    std::lock_guard lock(m_schedulerLock);
+    m_scheduler->ResetEffect(Zones(), selection);
+}
+
+void CIlvaneKeyboardDevice::SetLightSelection(std::uint32_t word1, std::uint32_t word2,
+                                              std::uint32_t word3, std::uint16_t word4)
+{
+    const LightInfoRecord before = LightSelection();
+    CIlvaneUSBDevice::SetLightSelection(word1, word2, word3, word4);
+    const LightInfoRecord now = LightSelection();
+    {
+        std::lock_guard profile(ProfileLock());
+        m_profile.SetLightInfo(now);
+        m_profile.SetCustomGroupIndex(now.customGroup);
+    }
+    if (now.selectItem != before.selectItem)
+        ResetEffect();
+}
+
+void CIlvaneKeyboardDevice::SetLightInfo(const LightInfoRecord &selection)
+{
+    const bool changed = selection.selectItem != LightSelection().selectItem;
+    SetLightSelectionRecord(selection);
+    {
+        std::lock_guard profile(ProfileLock());
+        m_profile.SetLightInfo(selection);
+        m_profile.SetCustomGroupIndex(selection.customGroup);
+        m_profile.SaveProfile();
+    }
+    if (changed)
+        ResetEffect();
+}
+
+std::string CIlvaneKeyboardDevice::GetProfileName()
+{
+    std::lock_guard profile(ProfileLock());
+    return m_profile.GetProfilePath().string();
+}
+
+void CIlvaneKeyboardDevice::SaveProfile()
+{
+    std::lock_guard profile(ProfileLock());
+    m_profile.SaveProfile();
+}
+
+int CIlvaneKeyboardDevice::MacroCount() const
+{
+    std::lock_guard profile(const_cast<CIlvaneKeyboardDevice *>(this)->ProfileLock());
+    return static_cast<int>(m_macroNames.size());
+}
+
+std::vector<std::string> CIlvaneKeyboardDevice::MacroNames() const
+{
+    std::lock_guard profile(const_cast<CIlvaneKeyboardDevice *>(this)->ProfileLock());
+    return m_macroNames;
+}
+
+std::vector<int> CIlvaneKeyboardDevice::ModeCodes() const
+{
+    std::lock_guard profile(const_cast<CIlvaneKeyboardDevice *>(this)->ProfileLock());
+    return m_lightLists.EffectCodes();
+}
+
+std::vector<KeyListEntry> CIlvaneKeyboardDevice::KeyList() const
+{
+    std::lock_guard profile(const_cast<CIlvaneKeyboardDevice *>(this)->ProfileLock());
+    return m_keyList;
+}
+
+bool CIlvaneKeyboardDevice::SetKeyAssignment(int position, const KeyAssignment &assignment)
+{
+    std::lock_guard profile(ProfileLock());
+    if (position < 0 || position >= int(m_keyList.size()) || !PositionHoldsKey(position))
+        return false;
+    m_keyList[position].current = assignment;
+    m_keyList[position].current.keyIndex = static_cast<std::uint16_t>(position);
+    m_profile.SetKeyList(m_keyList);
+    m_profile.SaveProfile();
+    return true;
+}
+
+KeyboardSystemRecord CIlvaneKeyboardDevice::SystemSettings() const
+{
+    std::lock_guard profile(const_cast<CIlvaneKeyboardDevice *>(this)->ProfileLock());
+    return m_system;
+}
+
+void CIlvaneKeyboardDevice::SetSystemSettings(const KeyboardSystemRecord &system)
+{
+    std::lock_guard profile(ProfileLock());
+    m_system = system;
+    // Options outside 0..3 select option 0.
+    if (m_system.pollingRate > 3)
+        m_system.pollingRate = 0;
+    if (m_system.repeatDelay > 3)
+        m_system.repeatDelay = 0;
+    m_profile.SetSystemSettings(m_system);
+    m_profile.SaveProfile();
+}
+
+KeyboardSettingsRecord CIlvaneKeyboardDevice::LastSettingsRecord() const
+{
+    std::lock_guard read(m_readLock);
+    return m_lastRecord;
+}
+
+std::vector<KeyColor> CIlvaneKeyboardDevice::CustomGroupColours(int group)
+{
+    std::lock_guard profile(ProfileLock());
+    return m_profile.GetKeyColors(group, kKeyPositionCount);
+}
+
+void CIlvaneKeyboardDevice::RepairMacroAssignments()
+{
+    LoadLightList(); // reloads the macro names
+    std::lock_guard profile(ProfileLock());
+    bool changed = false;
+    for (KeyListEntry &key : m_keyList) {
+        if (IsMacroType(key.current.type) && key.current.param1 >= m_macroNames.size()) {
+            const std::uint16_t index = key.current.keyIndex;
+            key.current = key.defaultAssignment;
+            key.current.keyIndex = index;
+            changed = true;
+        }
+    }
+    if (changed) {
+        m_profile.SetKeyList(m_keyList);
+        m_profile.SaveProfile();
+    }
+}
+
+std::vector<int> CIlvaneKeyboardDevice::GetUsedMacros()
+{
+    return UsedMacros(m_commands.Binding(), KeyList(), MacroCount());
+}
+
+void CIlvaneKeyboardDevice::RefreshPage()
+{
+    // The page's controls are the UI's; the device keeps the lists fresh.
+    LoadLightList();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "lighting/ZoneState.h"
+#include "profile/LightRecords.h"
+
+#include <cstdint>
+#include <span>
+
+// What the keyboard's lighting thread, listeners and audio hand-over drive:
+// the effect scheduler that paces the keyboard's thirty effects and draws
+// them into the 170 key zones. The device object owns one; the full set of
+// effects plugs in through this interface (SetEffectScheduler).
+class IKeyboardEffectScheduler
+{
+public:
+    virtual ~IKeyboardEffectScheduler() = default;
+
+    // A new effect (or the custom colours again): reset the effect state and
+    // run the effect's initialiser. UI thread.
+    virtual void ResetEffect(CZoneState &zones, const LightInfoRecord &selection) = 0;
+    // One turn of the lighting thread (about once a millisecond): count the
+    // ticks and step the effect when its threshold is reached.
+    virtual void Turn(CZoneState &zones, const LightInfoRecord &selection) = 0;
+    // A key at a page position went down (action 1) or up (action 2).
+    // Listener thread.
+    virtual void KeyReaction(CZoneState &zones, const LightInfoRecord &selection, int position,
+                             int action) = 0;
+    // Band levels of the audio-reactive effect and the external colour
+    // (red, green, blue first) of the external-colour effect.
+    virtual void AudioBands(std::span<const std::int32_t> bands) = 0;
+    virtual void ExternalColour(std::span<const std::int32_t> values) = 0;
+};
+
+// The scheduler the keyboard starts with: the shared base effects (spectrum,
+// breathing, steady, flashing, the palettes, off), the custom colours and the
+// external colour, at the keyboard's step thresholds; any other effect shows
+// the steady colour.
+class CKeyboardBaseScheduler : public IKeyboardEffectScheduler
+{
+public:
+    // Ticks between two steps at speed index 0..4 (4 the fastest).
+    static int Threshold(int effect, int speed);
+
+    void ResetEffect(CZoneState &zones, const LightInfoRecord &selection) override;
+    void Turn(CZoneState &zones, const LightInfoRecord &selection) override;
+    void KeyReaction(CZoneState &, const LightInfoRecord &, int, int) override {}
+    void AudioBands(std::span<const std::int32_t>) override {}
+    void ExternalColour(std::span<const std::int32_t> values) override;
+
+private:
+    void Step(CZoneState &zones, const LightInfoRecord &selection);
+
+    std::uint32_t m_lastTick = 0;
+    bool m_started = false;
+    int m_counter = 0;
+    std::int32_t m_external[3] = {};
+};
