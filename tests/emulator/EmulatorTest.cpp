@@ -87,12 +87,15 @@ TEST(Emulator, FramesAndNotificationsTravelThroughHidChannels)
     ASSERT_TRUE(consumer.Open(PathWith(emulator, id, "&col03"), true, false, true, false));
     keyboard.ChangeSettingOnDevice(2, 1);
     keyboard.PressKey(7);
+    keyboard.SendNotification(0x8300); // bit 15 set: record 3
     std::vector<std::uint8_t> report(64);
     std::size_t count = 0;
     ASSERT_EQ(consumer.ReadReport(report.data(), report.size(), count, 1000), 1);
     EXPECT_EQ(consumer.FirstInputUsage(report.data(), count), 0x0401u);
     ASSERT_EQ(consumer.ReadReport(report.data(), report.size(), count, 1000), 1);
     EXPECT_EQ(consumer.FirstInputUsage(report.data(), count), 0x0507u);
+    ASSERT_EQ(consumer.ReadReport(report.data(), report.size(), count, 1000), 1);
+    EXPECT_EQ(consumer.FirstInputUsage(report.data(), count), 0x8300u);
     // The notification is not delivered on the vendor collection.
     std::vector<std::uint8_t> none(64);
     EXPECT_EQ(vendor.channel.ReadReport(none.data(), none.size(), count, 50), 0);
