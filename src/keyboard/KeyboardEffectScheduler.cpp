@@ -1,0 +1,32 @@
+#include "keyboard/KeyboardEffectScheduler.h"
+
+void CKeyboardEffectScheduler::ResetEffect(CZoneState & /*zones*/, const LightInfoRecord &selection)
+{
+    m_effects.SetSelection(selection);
+    m_effects.SetSchedule(selection.selectItem, selection.speed);
+    m_effects.ResetEffect(CKeyboardEffects::LoadCause::kProfileLoad);
+}
+
+void CKeyboardEffectScheduler::Turn(CZoneState & /*zones*/, const LightInfoRecord &selection)
+{
+    m_effects.SetSelection(selection);
+    m_effects.SetSchedule(selection.selectItem, selection.speed);
+    m_effects.TurnEffect();
+}
+
+void CKeyboardEffectScheduler::KeyReaction(CZoneState & /*zones*/, const LightInfoRecord &selection,
+                                           int position, int action)
+{
+    m_effects.SetSelection(selection);
+    m_effects.OnKeyEvent(position, action);
+}
+
+void CKeyboardEffectScheduler::AudioBands(std::span<const std::int32_t> bands)
+{
+    m_effects.OnAudioFrame(bands, int(bands.size() * sizeof(std::int32_t)));
+}
+
+void CKeyboardEffectScheduler::ExternalColour(std::span<const std::int32_t> values)
+{
+    m_effects.OnAudioFrameEnd(values, int(values.size()));
+}
