@@ -87,9 +87,9 @@ public:
     // The keyboard reported a key at page position (0-169) pressed (kind 1)
     // or released (kind 2). Only effects 7, 8, 9 and 25 react.
     void OnKeyEvent(int position, int kind);
-    // 25 band values for effect 29; count (bytes of the block) only bounds
-    // nothing more than the values given. Runs the beat detector while effect
-    // 29 and audio mode 2 are selected.
+    // 25 band values for effect 29 (fewer given count as 0; the block's byte
+    // count changes nothing). Runs the beat detector while effect 29 and
+    // audio mode 2 are selected.
     void OnAudioFrame(std::span<const std::int32_t> bands, int count);
     // The external colour of effect 30: up to six values, the first three
     // red, green and blue; count above 6 counts as 6.
