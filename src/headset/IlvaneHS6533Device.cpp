@@ -1,0 +1,369 @@
+#include "headset/IlvaneHS6533Device.h"
+
+#include "device/DeviceCatalogue.h"
+#include "headset/HeadsetLightReports.h"
+#include "lighting/LightTables.h"
+#include "mouse/LightingPacer.h"
+#include "platform/Folders.h"
+#include "platform/MainWindowPort.h"
+#include "platform/Trace.h"
+#include "profile/ProfileStore.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLinkClosedSleepMs = 100;
+constexpr int kLightHoldSleepMs = 20;
+// The custom player and the area effects advance once per millisecond; the
+// thread wakes at the pace frames are streamed and catches up.
+constexpr int kBusyWakeMs = 5;
+constexpr std::uint16_t kRecordNumberOffset = 0;
+constexpr std::size_t kStatusLength = 6;
+constexpr std::uint32_t kReportsBackOffMs = 200;
+
+} // namespace
+
+const char *CIlvaneHS6533Device::AudioFailureText(unsigned failure)
+{
+    switch (failure) {
+    case kAudioInitFailed:
+        return "ConfLibInit called failed!";
+    case kAudioFeaturesShort:
+        return "UpdateAPOAvailable failed!";
+    default:
+        return "";
+    }
+}
+
+CIlvaneHS6533Device::CIlvaneHS6533Device() : CIlvaneUSBDevice(kTypeHeadset)
+{
+    m_profile.SetDefaultPath(DefaultDataFile());
+    m_audio.Bind(m_profile, ProfileLock());
+}
+
+CIlvaneHS6533Device::~CIlvaneHS6533Device()
+{
+    StopLightingThread();
+    m_channel.Close();
+    m_audio.Stop();
+}
+
+// ---------------------------------------------------------------- profile
+
+void CIlvaneHS6533Device::SetProfilePaths()
+{
+    std::lock_guard profile(ProfileLock());
+    const std::filesystem::path folder = UserDataFolder();
+    m_profile.SetDefaultPath(DefaultDataFile());
+    if (folder.empty())
+        return;
+    CProfileStore store;
+    store.SetFolders(folder, DefaultDataFile());
+    store.InitProfiles();
+    m_profile.SetProfilePath(store.GetSelectedPath());
+    if (IsPlainFileName(LightConfigName() + ".config"))
+        m_profile.SetLightConfigPath(folder / (LightConfigName() + ".config"));
+}
+
+void CIlvaneHS6533Device::LoadLightList()
+{
+    std::lock_guard profile(ProfileLock());
+    m_lightLists.Load(ProgramDataDir() / "DefaultData" / "default_light.json",
+                      m_profile.GetLightConfigPath(), GetDeviceNumber());
+    m_profile.SetBuiltInLightCount(m_lightLists.BuiltInCount());
+    m_profile.SetLightDeviceNumber(GetDeviceNumber());
+}
+
+void CIlvaneHS6533Device::LoadProfile()
+{
+    SetProfilePaths();
+    {
+        std::lock_guard profile(ProfileLock());
+        LoadLightList();
+        m_profile.LoadProfile(m_profile.GetProfilePath());
+        m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+    }
+    LoadLightSettings();
+}
+
+void CIlvaneHS6533Device::ChangeEffect(int from, int to)
+{
+    if (from == to)
+        return;
+    ClearKeyEffects();
+    if (headseteffects::IsRipple(to))
+        headseteffects::SeedRipple(Zones());
+}
+
+void CIlvaneHS6533Device::LoadLightSettings()
+{
+    LightInfoRecord selection;
+    std::vector<LightListEntry> zoneRecords;
+    std::vector<LightEffectStep> steps;
+    {
+        std::lock_guard profile(ProfileLock());
+        selection = m_profile.GetLightInfo();
+        zoneRecords = m_profile.GetLightList();
+        steps = m_profile.GetCustomEffects();
+    }
+    ChangeEffect(LightSelection().selectItem, selection.selectItem);
+    if (headseteffects::IsRipple(selection.selectItem) && Zones().RingEntry(0) == 0)
+        headseteffects::SeedRipple(Zones());
+    SetLightSelectionRecord(selection);
+    {
+        std::lock_guard light(DeviceLightLock());
+        m_zoneRecords = zoneRecords;
+        m_area.Load(m_zoneRecords, Zones());
+    }
+    m_player.SetSteps(std::move(steps));
+}
+
+void CIlvaneHS6533Device::SetLightSelection(std::uint32_t word1, std::uint32_t word2,
+                                            std::uint32_t word3, std::uint16_t word4)
+{
+    const LightInfoRecord before = LightSelection();
+    CIlvaneUSBDevice::SetLightSelection(word1, word2, word3, word4);
+    const LightInfoRecord now = LightSelection();
+    ChangeEffect(before.selectItem, now.selectItem);
+    std::lock_guard profile(ProfileLock());
+    m_profile.SetLightInfo(now);
+    if (now.selectItem != before.selectItem)
+        m_player.SetSteps(m_profile.GetCustomEffects());
+}
+
+std::string CIlvaneHS6533Device::GetProfileName()
+{
+    std::lock_guard profile(ProfileLock());
+    return m_profile.GetProfilePath().string();
+}
+
+void CIlvaneHS6533Device::SaveProfile()
+{
+    std::lock_guard profile(ProfileLock());
+    m_profile.SaveProfile();
+}
+
+void CIlvaneHS6533Device::RefreshPage()
+{
+    LoadLightList();
+}
+
+std::vector<int> CIlvaneHS6533Device::EffectCodes() const
+{
+    std::lock_guard profile(const_cast<CIlvaneHS6533Device *>(this)->ProfileLock());
+    return m_lightLists.EffectCodes();
+}
+
+// ---------------------------------------------------------------- audio
+
+CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
+{
+    if (!m_audio.Library().IsLoaded())
+        m_audio.Library().Load(CAudioConfLib::DefaultPath());
+    bool featuresShort = false;
+    const CHeadsetAudio::StartResult result = m_audio.Start(featuresShort);
+    unsigned failure = 0;
+    if (result == CHeadsetAudio::StartResult::kInitFailed)
+        failure = kAudioInitFailed;
+    else if (featuresShort)
+        failure = kAudioFeaturesShort;
+    if (failure != 0) {
+        Trace("headset audio: %s", AudioFailureText(failure));
+        if (MainWindow() != nullptr)
+            MainWindow()->Post(kMsgAudioLibraryFailed, failure, 0);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- transfers
+
+void CIlvaneHS6533Device::OnDeviceOpened()
+{
+    LoadProfile();
+    m_audio.ReadState();
+    RefreshPage();
+    StartLightingThread();
+}
+
+void CIlvaneHS6533Device::ReadDeviceSettings()
+{
+    if (ReadSettingsBack() == kLinkOk && MainWindow() != nullptr)
+        MainWindow()->Post(kMsgSettingsRead, WParam(m_activeRecord.load()), 0);
+}
+
+int CIlvaneHS6533Device::ReadSettingsBack()
+{
+    std::array<std::uint8_t, 1> number{};
+    std::array<std::uint8_t, CHeadsetRecord::kReadSize> read{};
+    {
+        std::lock_guard command(Link().CommandLock());
+        if (!Link().IsOpen())
+            return kLinkNoAnswer;
+        int result = Link().ReadParams(number, kRecordNumberOffset);
+        if (result != kLinkOk)
+            return result;
+        result = Link().ReadParams(
+            read, static_cast<std::uint16_t>(number[0] * CHeadsetRecord::kReadStride));
+        if (result != kLinkOk)
+            return result;
+    }
+    LightInfoRecord selection = LightSelection();
+    {
+        std::lock_guard record(m_recordLock);
+        if (!m_record.Decode(read, EffectCodes(), selection))
+            return kLinkNoAnswer;
+    }
+    m_activeRecord = number[0];
+    ChangeEffect(LightSelection().selectItem, selection.selectItem);
+    SetLightSelectionRecord(selection);
+    return kLinkOk;
+}
+
+CHeadsetRecord::Bytes CIlvaneHS6533Device::CurrentRecord() const
+{
+    std::lock_guard record(m_recordLock);
+    return m_record.Current();
+}
+
+int CIlvaneHS6533Device::WriteSettings(int record, int /*byte0*/, std::array<int, 5> /*values*/)
+{
+    // Record a lies at a × 64 and offsets are 16 bits.
+    if (record < 0 || record > 0xFF || record * CHeadsetRecord::kWriteStride > 0xFFFF - 64)
+        return kLinkNoAnswer;
+    CHeadsetRecord::Bytes bytes;
+    {
+        std::lock_guard lock(m_recordLock);
+        bytes = m_record.Encode(record, LightSelection(), EffectCodes());
+    }
+    std::lock_guard command(Link().CommandLock());
+    if (!Link().IsOpen())
+        return kLinkNoAnswer;
+    const int begin = Link().Begin();
+    if (begin != kLinkOk)
+        return begin;
+    const int data = Link().WriteParams(
+        bytes, static_cast<std::uint16_t>(record * CHeadsetRecord::kWriteStride));
+    const int end = Link().End();
+    return data != kLinkOk ? data : end;
+}
+
+void CIlvaneHS6533Device::ReadPowerStatus()
+{
+    if (!Link().IsOpen())
+        return;
+    std::array<std::uint8_t, kStatusLength> status{};
+    if (Link().ReadStatus(status, 0) != kLinkOk)
+        return;
+    status[3] = Link().IsWireless() ? 1 : 0;
+    if (Entry() != nullptr)
+        Entry()->ShowPowerStatus(status);
+    if (MainWindow() != nullptr)
+        MainWindow()->Send(kMsgPowerStatus, status[4], 0);
+}
+
+void CIlvaneHS6533Device::SendLightFrame()
+{
+    if (!SoftwareLighting())
+        return;
+    // After a failed frame the headset gets a rest, so one that stopped
+    // answering is not flooded; the caller (a UI timer) is not held up.
+    if (m_reportsFailed && Zones().NowMs() - m_reportsFailedAt < kReportsBackOffMs)
+        return;
+    const int result = SendLightReports();
+    m_reportsFailed = result != kLinkOk && result != kLinkNoAnswer;
+    if (m_reportsFailed)
+        m_reportsFailedAt = Zones().NowMs();
+}
+
+int CIlvaneHS6533Device::SendLightReports()
+{
+    if (!Link().IsOpen() || Link().IsWireless())
+        return kLinkNoAnswer;
+    const headsetlight::Frame frame = headsetlight::BuildFrame(Zones());
+    std::lock_guard light(Link().LightLock());
+    // A frame that finds a command on the wire is dropped; the next one
+    // follows within milliseconds.
+    if (Link().IsBusy())
+        return kLinkNoAnswer;
+    std::lock_guard link(Link().LinkLock());
+    for (const headsetlight::Report &report : frame) {
+        std::size_t written = 0;
+        if (Link().WiredChannel().WriteReport(report.data(), report.size(), written,
+                                              CDeviceLink::kWiredTimeoutMs) != 1)
+            return kLinkWriteFailed;
+    }
+    return kLinkOk;
+}
+
+// ---------------------------------------------------------------- threads
+
+bool CIlvaneHS6533Device::OpenNotificationChannel(const std::string &path)
+{
+    if (m_channel.IsOpen())
+        return true;
+    return m_channel.Open(path, [this](std::uint16_t code) { HandleNotification(code); });
+}
+
+void CIlvaneHS6533Device::CloseNotificationChannel()
+{
+    m_channel.Close();
+}
+
+void CIlvaneHS6533Device::HandleNotification(std::uint16_t code)
+{
+    if (code == 0x0401 && MainWindow() != nullptr && m_timerTarget != nullptr)
+        MainWindow()->SetTimer(m_timerTarget, kTimerReadSettings, kReadBackDelayMs);
+}
+
+void CIlvaneHS6533Device::StartLightingThread()
+{
+    StopLightingThread();
+    m_frameTicks = 0;
+    m_lightThread.Start(this, [this](const ThreadParam &param) { LightingLoop(param); });
+}
+
+bool CIlvaneHS6533Device::StopLightingThread()
+{
+    return m_lightThread.Stop(1000);
+}
+
+void CIlvaneHS6533Device::LightingPass(int ticks)
+{
+    const LightInfoRecord selection = LightSelection();
+    if (headseteffects::IsBuiltInEffect(selection.selectItem)) {
+        m_frameTicks += ticks;
+        if (m_frameTicks >= lighting::FrameInterval(selection.speed)) {
+            m_frameTicks = 0;
+            headseteffects::StepEffect(Zones(), m_ripple, selection, selection.selectItem);
+        }
+    } else {
+        m_player.Turn(Zones(), selection);
+    }
+    // LEDs with an area effect of their own override the effect.
+    std::lock_guard light(DeviceLightLock());
+    m_area.Pass(Zones());
+}
+
+void CIlvaneHS6533Device::LightingLoop(const ThreadParam &param)
+{
+    CLightingPacer pacer(1);
+    pacer.Restart(Zones().NowMs());
+    int sleepMs = 1;
+    while (!param.SleepOrStop(sleepMs)) {
+        if (!Link().IsOpen() || Link().IsLightHold()) {
+            sleepMs = Link().IsOpen() ? kLightHoldSleepMs : kLinkClosedSleepMs;
+            pacer.Restart(Zones().NowMs());
+            continue;
+        }
+        const CLightingPacer::Elapsed elapsed = pacer.Take(Zones().NowMs());
+        for (int i = 0; i < elapsed.passes; ++i)
+            LightingPass(1);
+        const LightInfoRecord selection = LightSelection();
+        const bool everyPass =
+            !headseteffects::IsBuiltInEffect(selection.selectItem) || m_area.EntryCount() > 0;
+        const int untilFrame = std::max(lighting::FrameInterval(selection.speed) - m_frameTicks, 1);
+        sleepMs = everyPass ? std::min(kBusyWakeMs, untilFrame) : untilFrame;
+    }
+    Trace("headset lighting thread stops");
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "device/IlvaneUSBDevice.h"
+#include "headset/HeadsetAudio.h"
+#include "headset/HeadsetEffects.h"
+#include "headset/HeadsetRecord.h"
+#include "lighting/AreaEffects.h"
+#include "lighting/CustomEffectPlayer.h"
+#include "lighting/LightLists.h"
+#include "mouse/NotificationChannel.h"
+#include "platform/WorkerThread.h"
+#include "profile/Hs6533Profiledata.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class ITimerTarget;
+
+// The USB headset (type 7). Two channels reach it: the audio configuration
+// library for everything audio (microphone, monitor, equaliser, voice
+// effects; see CHeadsetAudio) and HID for its 13 LEDs, its settings record
+// and its status. Its lighting is computed on its own thread and goes out as
+// twelve light reports per frame; it reports changes made on the headset on
+// the same interface, which a listener reads.
+class CIlvaneHS6533Device : public CIlvaneUSBDevice
+{
+public:
+    static constexpr unsigned kTimerReadSettings = 1002;
+    static constexpr unsigned kReadBackDelayMs = 500;
+    static constexpr unsigned kMsgSettingsRead = 0x0D00; // wParam: the active record
+    static constexpr unsigned kMsgPowerStatus = 0x0D01;  // wParam: status byte 4
+    // The audio library could not be used as it should; wParam says why (one
+    // of AudioFailure). The main window tells the user.
+    static constexpr unsigned kMsgAudioLibraryFailed = 0x0D10;
+    enum AudioFailure : unsigned {
+        kAudioInitFailed = 1,   // "ConfLibInit called failed!"
+        kAudioFeaturesShort = 2 // "UpdateAPOAvailable failed!"
+    };
+    // The text the user is shown for an AudioFailure.
+    static const char *AudioFailureText(unsigned failure);
+
+    CIlvaneHS6533Device();
+    ~CIlvaneHS6533Device() override;
+
+    // --- operations of the device base ---
+    void LoadLightSettings() override;
+    void OnDeviceOpened() override;
+    void ReadDeviceSettings() override;
+    void ReadPowerStatus() override;
+    void LoadProfile() override;
+    void RefreshPage() override;
+    void LoadLightList() override;
+    void SetProfilePaths() override;
+    std::string GetProfileName() override;
+    void SaveProfile() override;
+    void SetLightSelection(std::uint32_t word1, std::uint32_t word2, std::uint32_t word3,
+                           std::uint16_t word4) override;
+    // Begin, the 21 bytes of record at record × 64, end: the first result
+    // that is not 1.
+    int WriteSettings(int record, int byte0, std::array<int, 5> values) override;
+    // While the program holds the lighting: the light reports of the frame.
+    void SendLightFrame() override;
+
+    // --- audio ---
+    // After the page is built: loads the library from the program's "SDK"
+    // folder (unless one is attached already) and starts it. Failures the
+    // user must hear of go to the main window as kMsgAudioLibraryFailed.
+    CHeadsetAudio::StartResult StartAudio();
+    CHeadsetAudio &Audio() { return m_audio; }
+
+    // --- transfers ---
+    // The record number and the record; 1 when both reads succeeded and the
+    // record was taken, otherwise what it had stays.
+    int ReadSettingsBack();
+    int ActiveRecord() const { return m_activeRecord; }
+    CHeadsetRecord::Bytes CurrentRecord() const;
+    // The twelve reports of the current frame on the headset's interface; 1
+    // when all went out, 0 when the frame was dropped (link closed, wireless
+    // or busy with a command), else the failed write's result.
+    int SendLightReports();
+
+    // --- notifications ---
+    bool OpenNotificationChannel(const std::string &path);
+    void CloseNotificationChannel();
+    void HandleNotification(std::uint16_t code);
+    void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
+
+    // --- lighting thread ---
+    void StartLightingThread();
+    bool StopLightingThread();
+    bool LightingThreadRunning() const { return m_lightThread.Running(); }
+    // One pass of the lighting thread: ticks towards the next frame of the
+    // selected effect (or one turn of the custom player), then the area
+    // effects.
+    void LightingPass(int ticks);
+
+    const CLightLists &LightLists() const { return m_lightLists; }
+
+private:
+    void LightingLoop(const ThreadParam &param);
+    std::vector<int> EffectCodes() const;
+    void ChangeEffect(int from, int to);
+
+    // guarded by the profile lock
+    CHs6533Profiledata m_profile;
+    CLightLists m_lightLists;
+
+    CHeadsetAudio m_audio;
+
+    mutable std::mutex m_recordLock;
+    CHeadsetRecord m_record;
+    std::atomic<int> m_activeRecord{0};
+
+    CCustomEffectPlayer m_player;
+    CAreaEffects m_area;
+    headseteffects::RippleState m_ripple;
+    int m_frameTicks = 0; // lighting thread only
+    CWorkerThread m_lightThread;
+    CNotificationChannel m_channel{"headset listener"};
+    ITimerTarget *m_timerTarget = nullptr;
+    std::atomic<bool> m_reportsFailed{false};
+    std::atomic<std::uint32_t> m_reportsFailedAt{0};
+};
