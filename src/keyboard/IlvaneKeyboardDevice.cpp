@@ -17,12 +17,17 @@ bool IsMacroType(std::uint8_t type)
     return type == 0x70 || type == 0x71;
 }
 
-// A profile without a full key list gets each position's own key.
+// A profile without a full key list gets each position's own key; a key
+// without a default assignment (type 0 is no function) falls back to its own.
 void CompleteKeyList(std::vector<KeyListEntry> &keys)
 {
     for (int p = int(keys.size()); p < kKeyPositionCount; ++p) {
         const KeyAssignment own = DefaultTripleOfPosition(p);
         keys.push_back({own, own});
+    }
+    for (int p = 0; p < kKeyPositionCount; ++p) {
+        if (keys[p].defaultAssignment.type == 0)
+            keys[p].defaultAssignment = DefaultTripleOfPosition(p);
     }
 }
 
