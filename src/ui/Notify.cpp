@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -193,6 +194,13 @@ void NotifyFunnel::Send(QWidget *sender, const QString &type, WParam wParam, LPa
             notifier->Notify(msg);
         }
     }
+}
+
+void NotifyFunnel::StartControlTimer(QWidget *control, unsigned id, int ms)
+{
+    if (control == nullptr)
+        return;
+    QTimer::singleShot(ms, control, [control, id] { Send(control, "timer", id); });
 }
 
 void NotifyFunnel::AddNotifier(QWidget *at, INotifyUI *notifier)

@@ -47,6 +47,11 @@ void WireTree(QWidget *root);
 // types such as "click_select_end").
 void Send(QWidget *sender, const QString &type, WParam wParam = 0, LParam lParam = 0);
 
+// A control's own one-shot timer: after ms, control reports "timer" with
+// wParam = id (nothing when the control is gone by then). Re-arm it from the
+// handler to repeat.
+void StartControlTimer(QWidget *control, unsigned id, int ms);
+
 void AddNotifier(QWidget *at, INotifyUI *notifier);
 void RemoveNotifier(QWidget *at, INotifyUI *notifier);
 

@@ -127,6 +127,16 @@ QString CSkinResources::ImagePath(const QString &name) const
     return Resolve(name);
 }
 
+QString CSkinResources::ExistingImagePath(const QString &name) const
+{
+    const QString path = ImagePath(name);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString svg = info.path() + '/' + info.completeBaseName() + ".svg";
+    return QFileInfo::exists(svg) ? svg : QString();
+}
+
 QPixmap CSkinResources::Pixmap(const QString &name, QSize size, qreal ratio)
 {
     if (name.isEmpty())
@@ -137,12 +147,7 @@ QPixmap CSkinResources::Pixmap(const QString &name, QSize size, qreal ratio)
     if (auto it = m_cache.constFind(key); it != m_cache.constEnd())
         return it.value();
 
-    QString path = ImagePath(name);
-    if (!path.isEmpty() && !QFileInfo::exists(path)) {
-        const QString svg =
-            QFileInfo(path).path() + '/' + QFileInfo(path).completeBaseName() + ".svg";
-        path = QFileInfo::exists(svg) ? svg : QString();
-    }
+    const QString path = ExistingImagePath(name);
     QPixmap pixmap;
     if (!path.isEmpty()) {
         QImageReader reader(path);

@@ -45,6 +45,9 @@ public:
     // The absolute path of an image: names containing ":" or starting with
     // "/" are taken as they are, others are relative to the skin folder.
     QString ImagePath(const QString &name) const;
+    // The file that serves an image: its own path, or the SVG of the same
+    // name when there is no such file; empty when neither exists.
+    QString ExistingImagePath(const QString &name) const;
 
     // The image, scaled to size when size is valid (SVG sources are rendered
     // at that size times ratio). Null when there is no such image.

@@ -161,6 +161,14 @@ TEST_F(NotifyTest, ControlsOutsideTheWindowReportToNobody)
     EXPECT_TRUE(m_recorder.events.isEmpty());
 }
 
+TEST_F(NotifyTest, AControlTimerReportsOnce)
+{
+    NotifyFunnel::StartControlTimer(Get<QPushButton>("apply_btn"), 7, 5);
+    QTest::qWait(60);
+    EXPECT_EQ(m_recorder.events, QStringList({"timer:apply_btn"}));
+    EXPECT_EQ(m_recorder.last.wParam, 7u);
+}
+
 TEST(ControlNameTest, SplitsAtTheLastUnderscore)
 {
     struct Case

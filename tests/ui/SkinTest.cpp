@@ -125,3 +125,29 @@ TEST(SkinObserverTest, ReceiversHearBroadcastsInOrderUntilRemoved)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkinBackgroundTest, TheRootTakesAColourOrAPicture)
+{
+    UseProgramSkin();
+    QWidget window;
+    EXPECT_FALSE(SkinSettings::ApplyBackground(&window, SkinChangedParam{}));
+    auto *root = new QWidget(&window);
+    root->setObjectName("root");
+
+    SkinChangedParam picture;
+    picture.bgimage = "common/background.png"; // served by its SVG
+    ASSERT_TRUE(SkinSettings::ApplyBackground(&window, picture));
+    EXPECT_TRUE(root->styleSheet().contains("common/background.svg"));
+    EXPECT_TRUE(root->styleSheet().contains("background-color: transparent"));
+
+    SkinChangedParam colour;
+    colour.bColor = true;
+    colour.bkcolor = 0xFF204060;
+    ASSERT_TRUE(SkinSettings::ApplyBackground(&window, colour));
+    EXPECT_TRUE(root->styleSheet().contains("#ff204060"));
+    EXPECT_TRUE(root->styleSheet().contains("border-image: none"));
+}
+
+} // namespace
