@@ -1,5 +1,7 @@
 #include "keyboard/IlvaneKeyboardDevice.h"
 
+#include "keyboard/KeyboardEffectScheduler.h"
+
 #include "lighting/LightTables.h"
 #include "macro/MacroStore.h"
 #include "platform/Folders.h"
@@ -34,7 +36,8 @@ void CompleteKeyList(std::vector<KeyListEntry> &keys)
 } // namespace
 
 CIlvaneKeyboardDevice::CIlvaneKeyboardDevice()
-    : CIlvaneUSBDevice(kTypeKeyboard), m_scheduler(std::make_unique<CKeyboardBaseScheduler>())
+    : CIlvaneUSBDevice(kTypeKeyboard),
+      m_scheduler(std::make_unique<CKeyboardEffectScheduler>(Zones()))
 {
     SetPageCounts(kKeyPositionCount, kKeyPositionCount);
     m_profile.SetDefaultPath(DefaultDataFile());
@@ -115,6 +118,7 @@ void CIlvaneKeyboardDevice::ResetProfile()
 void CIlvaneKeyboardDevice::LoadLightSettings()
 {
     LightInfoRecord selection;
+    AudioLightRecord audio;
     std::vector<LightListEntry> zoneRecords;
     std::vector<LightEffectStep> steps;
     {
@@ -123,11 +127,17 @@ void CIlvaneKeyboardDevice::LoadLightSettings()
         selection.customGroup = static_cast<std::uint8_t>(
             std::clamp(m_profile.GetCustomGroupIndex(), 0, CKeyboardCommandSet::kColourGroups - 1));
         m_audio = m_profile.GetAudioLightInfo();
+        audio = m_audio;
         zoneRecords = m_profile.GetLightList();
         steps = m_profile.GetCustomEffects();
     }
     const bool changed = selection.selectItem != LightSelection().selectItem;
     SetLightSelectionRecord(selection);
+    {
+        std::lock_guard lock(m_schedulerLock);
+        if (auto *effects = dynamic_cast<CKeyboardEffectScheduler *>(m_scheduler.get()))
+            effects->SetAudioRecord(audio);
+    }
     if (changed || selection.selectItem == kCustomColourEffect)
         ResetEffect();
     {

@@ -30,28 +30,3 @@ public:
     virtual void AudioBands(std::span<const std::int32_t> bands) = 0;
     virtual void ExternalColour(std::span<const std::int32_t> values) = 0;
 };
-
-// The scheduler the keyboard starts with: the shared base effects (spectrum,
-// breathing, steady, flashing, the palettes, off), the custom colours and the
-// external colour, at the keyboard's step thresholds; any other effect shows
-// the steady colour.
-class CKeyboardBaseScheduler : public IKeyboardEffectScheduler
-{
-public:
-    // Ticks between two steps at speed index 0..4 (4 the fastest).
-    static int Threshold(int effect, int speed);
-
-    void ResetEffect(CZoneState &zones, const LightInfoRecord &selection) override;
-    void Turn(CZoneState &zones, const LightInfoRecord &selection) override;
-    void KeyReaction(CZoneState &, const LightInfoRecord &, int, int) override {}
-    void AudioBands(std::span<const std::int32_t>) override {}
-    void ExternalColour(std::span<const std::int32_t> values) override;
-
-private:
-    void Step(CZoneState &zones, const LightInfoRecord &selection);
-
-    std::uint32_t m_lastTick = 0;
-    bool m_started = false;
-    int m_counter = 0;
-    std::int32_t m_external[3] = {};
-};
