@@ -93,7 +93,10 @@ void CListContainerElementUI::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CListContainerElementUI::keyPressEvent(QKeyEvent *event)
 {
-    if (isEnabled() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // Return pressed in an edit of the row reaches the row too; only the
+    // row's own Return activates it.
+    if (isEnabled() && hasFocus() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         Activate();
         NotifyFunnel::Send(this, "return");
         return;

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/CircleProgressUI.h"
+#include "ui/ComboEditContainerElementUI.h"
 #include "ui/ControlUtil.h"
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/DialogBuilder.h"
@@ -13,6 +14,7 @@
 #include "ui/SelectPanelUI.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <array>
@@ -186,6 +188,27 @@ TEST(RedioMacroButtonTest, BlinkFadesBetweenEightyAndFull)
     EXPECT_TRUE(button.IsBlinking());
     button.SetBlink(false);
     EXPECT_EQ(button.Fade(), 255);
+}
+
+TEST(ComboEditElementTest, BuildsItsRowAndNoticesReturnInItsEdit)
+{
+    UseProgramSkin();
+    QWidget window;
+    auto *row = new CComboEditContainerElementUI(&window);
+    CNotifyRecorder recorder;
+    NotifyFunnel::AddNotifier(&window, &recorder);
+    ASSERT_NE(row->Text1(), nullptr);
+    ASSERT_NE(row->Text2(), nullptr);
+    ASSERT_NE(row->DelayEdit(), nullptr);
+    EXPECT_FALSE(row->IsChanged());
+    QTest::keyClick(row->DelayEdit(), Qt::Key_Return);
+    EXPECT_TRUE(row->IsChanged());
+    // The window still hears its controls.
+    EXPECT_EQ(recorder.events, QStringList({"return:delay_edit"}));
+
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_TRUE(row->IsSelected());
+    EXPECT_EQ(recorder.events.mid(1), QStringList({"itemselect:", "itemclick:"}));
 }
 
 } // namespace
