@@ -116,7 +116,7 @@ bool WriteString(const fs::path &file, const std::string &section, const std::st
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         for (const std::string &line : lines)
-            out << line << "\r\n";
+            out << line << '\n';
         if (!out.good())
             return false;
     }
