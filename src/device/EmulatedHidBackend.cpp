@@ -36,7 +36,7 @@ public:
     {
     }
 
-    const HidCollection &Collection() const { return m_interface->collections[m_collection]; }
+    std::size_t CollectionIndex() const { return m_collection; }
 
     // Called by the back-end for a report of this channel's collection.
     void Deliver(std::span<const std::uint8_t> report)
@@ -202,9 +202,7 @@ bool CEmulatedHidBackend::QueueInput(int id, std::span<const std::uint8_t> repor
             auto channel = weak.lock();
             if (!channel)
                 continue;
-            const auto index =
-                static_cast<std::size_t>(&channel->Collection() - iface.collections.data());
-            if (owner[index])
+            if (owner[channel->CollectionIndex()])
                 targets.push_back(std::move(channel));
         }
     }

@@ -229,17 +229,23 @@ CHidrawBackend::Resolve(const std::string &path, std::size_t &index, bool withCo
     return node;
 }
 
+void CHidrawBackend::FillInfo(Node &node, std::size_t index, const std::string &path,
+                              HidInterfaceInfo &info)
+{
+    info.path = path;
+    info.attributes = node.attributes;
+    info.interfaceNumber = node.interfaceNumber;
+    info.collectionNumber = node.collections.size() == 1 ? 0 : static_cast<int>(index + 1);
+    info.collection = std::move(node.collections[index]);
+}
+
 bool CHidrawBackend::Describe(const std::string &path, HidInterfaceInfo &info)
 {
     std::size_t index = 0;
     auto node = Resolve(path, index, true);
     if (!node)
         return false;
-    info.path = path;
-    info.attributes = node->attributes;
-    info.interfaceNumber = node->interfaceNumber;
-    info.collectionNumber = node->collections.size() == 1 ? 0 : static_cast<int>(index + 1);
-    info.collection = std::move(node->collections[index]);
+    FillInfo(*node, index, path, info);
     return true;
 }
 
@@ -265,11 +271,7 @@ std::shared_ptr<IHidChannel> CHidrawBackend::Open(const std::string &path,
     auto channel = std::make_shared<CHidrawChannel>(fd, node->collections[index], usesIds);
     if (!channel->Valid())
         return nullptr;
-    info.path = path;
-    info.attributes = node->attributes;
-    info.interfaceNumber = node->interfaceNumber;
-    info.collectionNumber = node->collections.size() == 1 ? 0 : static_cast<int>(index + 1);
-    info.collection = std::move(node->collections[index]);
+    FillInfo(*node, index, path, info);
     return channel;
 }
 

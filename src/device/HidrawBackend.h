@@ -50,6 +50,9 @@ private:
     std::optional<Node> Resolve(const std::string &path, std::size_t &index,
                                 bool withCollections) const;
 
+    static void FillInfo(Node &node, std::size_t index, const std::string &path,
+                         HidInterfaceInfo &info);
+
     std::filesystem::path m_sysfsRoot;
     std::filesystem::path m_devRoot;
 };
