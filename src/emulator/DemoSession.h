@@ -13,6 +13,11 @@
 // the session starts and saved there when it ends (all but the status block
 // and the last light frame, which are not flash). A reset starts from the
 // factory state (and the next save replaces what was kept).
+//
+//   CDemoSession demo;
+//   if (!demo.Start(names, reset, error)) ...
+//   SetHidBackend(demo.Emulator().SharedBackend());
+//   ... run; release the back-end before the session ends ...
 class CDemoSession
 {
 public:
