@@ -25,7 +25,10 @@ struct EmulatedInterfaceSpec
     // interface, report id first (a 0 byte first on an interface without
     // report ids). It runs on the writing thread with no lock of the back-end
     // held, so it may call QueueInput; two channels may write at once, so a
-    // handler that keeps state locks it itself.
+    // handler that keeps state locks it itself. A write already under way
+    // when the interface is pulled out may still reach the handler after
+    // Unplug returned (a handler may itself call Unplug), so the handler
+    // holds what it uses by shared ownership.
     std::function<void(std::span<const std::uint8_t> report)> onWrite;
 };
 
