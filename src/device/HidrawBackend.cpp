@@ -82,6 +82,15 @@ std::optional<int> InterfaceFromPhys(const std::string &phys)
     return static_cast<int>(*number);
 }
 
+// "/dev/" and "/dev" name the same root; node paths are compared with it.
+fs::path WithoutTrailingSlash(const fs::path &root)
+{
+    std::string text = root.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
 
 CHidrawBackend::CHidrawBackend()
@@ -91,7 +100,7 @@ CHidrawBackend::CHidrawBackend()
 }
 
 CHidrawBackend::CHidrawBackend(fs::path sysfsRoot, fs::path devRoot)
-    : m_sysfsRoot(std::move(sysfsRoot)), m_devRoot(std::move(devRoot))
+    : m_sysfsRoot(WithoutTrailingSlash(sysfsRoot)), m_devRoot(WithoutTrailingSlash(devRoot))
 {
 }
 

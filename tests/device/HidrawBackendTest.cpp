@@ -95,6 +95,8 @@ TEST(HidrawBackend, ProbeAndOpenCheckTheNodeIsStillTheSameDevice)
     CHidrawBackend backend(sysfs.Sys(), sysfs.Dev());
     const std::string path = sysfs.Dev().string() + "/hidraw4#vid_320f&pid_7c1f&mi_01&col04";
     EXPECT_TRUE(backend.Probe(path));
+    // A root given with a trailing slash is the same root.
+    EXPECT_TRUE(CHidrawBackend(sysfs.Sys(), sysfs.Dev().string() + "/").Probe(path));
     HidInterfaceInfo info;
     EXPECT_NE(backend.Open(path, {}, info), nullptr);
 
