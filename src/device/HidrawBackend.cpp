@@ -7,8 +7,10 @@
 #include "platform/Trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -274,7 +276,9 @@ std::shared_ptr<IHidChannel> CHidrawBackend::Open(const std::string &path,
     const fs::path nodePath = m_devRoot / node->name;
     const int fd = ::open(nodePath.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        Trace("hidraw: cannot open %s", nodePath.c_str());
+        // EACCES usually means the udev rule (packaging/70-vornel.rules) is
+        // not installed.
+        Trace("hidraw: cannot open %s: %s", nodePath.c_str(), std::strerror(errno));
         return nullptr;
     }
     auto channel = std::make_shared<CHidrawChannel>(fd, node->collections[index], usesIds);
