@@ -294,6 +294,12 @@ std::vector<int> CIlvaneKeyboardDevice::GetUsedMacros()
     return UsedMacros(m_commands.Binding(), KeyList(), MacroCount());
 }
 
+std::vector<KeyTooltip> CIlvaneKeyboardDevice::KeyTooltips() const
+{
+    std::lock_guard profile(const_cast<CIlvaneKeyboardDevice *>(this)->ProfileLock());
+    return keyboardnames::BuildTooltips(m_keyList, m_macroNames);
+}
+
 void CIlvaneKeyboardDevice::RefreshPage()
 {
     // The page's controls are the UI's; the device keeps the lists fresh.

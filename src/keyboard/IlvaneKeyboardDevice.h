@@ -4,6 +4,7 @@
 #include "keyboard/KeyboardCodec.h"
 #include "keyboard/KeyboardCommandSet.h"
 #include "keyboard/KeyboardEffectDriver.h"
+#include "keyboard/KeyboardKeyNames.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
@@ -105,6 +106,10 @@ public:
     // keyboard, brightness-scaled, in the custom-colour effect.
     int LoadCustomGroup();
     int WriteCustomGroup(bool scaled);
+    // One group as the keyboard holds it, per position (unbound: black), and
+    // one group written from per-position colours as they are.
+    int ReadGroup(int group, std::array<KeyColour, kKeyPositionCount> &colours);
+    int WriteGroup(int group, const std::array<KeyColour, kKeyPositionCount> &colours);
 
     // --- consumer-control interfaces (type 1 wired, 9 wireless) ---
     bool OpenNotificationChannel(int typeCode, const std::string &path);
@@ -135,6 +140,8 @@ public:
     std::vector<int> ModeCodes() const;
     const CLightLists &LightLists() const { return m_lightLists; }
     std::vector<KeyColor> CustomGroupColours(int group);
+    // The key buttons' tooltips: each key's own name and what it does now.
+    std::vector<KeyTooltip> KeyTooltips() const;
 
     void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
 

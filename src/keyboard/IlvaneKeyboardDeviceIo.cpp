@@ -36,6 +36,7 @@ void CIlvaneKeyboardDevice::OnDeviceOpened()
 int CIlvaneKeyboardDevice::ReadConnectionData()
 {
     const int result = m_commands.ReadBack();
+    Info() = m_commands.InfoBlock();
     if (result == kLinkOk) {
         const KeyboardBinding binding = m_commands.Binding();
         SetKeyMap(std::vector<int>(binding.slot.begin(), binding.slot.end()));
@@ -227,6 +228,26 @@ int CIlvaneKeyboardDevice::WriteCustomGroup(bool scaled)
         m_commands.Binding(), m_commands.KeyCount(), colours,
         scaled ? std::span<const std::uint8_t>(levels) : std::span<const std::uint8_t>());
     return m_commands.WriteColourGroup(LightSelection().customGroup, bytes);
+}
+
+int CIlvaneKeyboardDevice::ReadGroup(int group, std::array<KeyColour, kKeyPositionCount> &colours)
+{
+    CKeyboardCommandSet::ColourGroupBytes bytes{};
+    const int result = m_commands.ReadColourGroup(group, bytes);
+    if (result != kLinkOk)
+        return result;
+    const int keyCount = m_commands.KeyCount();
+    colours = ReadColourGroup(m_commands.Binding(), keyCount,
+                              std::span(bytes).first(std::size_t(keyCount) * 3));
+    return kLinkOk;
+}
+
+int CIlvaneKeyboardDevice::WriteGroup(int group,
+                                      const std::array<KeyColour, kKeyPositionCount> &colours)
+{
+    const std::vector<std::uint8_t> bytes =
+        BuildColourGroup(m_commands.Binding(), m_commands.KeyCount(), colours);
+    return m_commands.WriteColourGroup(group, bytes);
 }
 
 int CIlvaneKeyboardDevice::PaintKeys(const std::vector<int> &positions, const KeyColour &colour)

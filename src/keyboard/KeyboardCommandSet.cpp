@@ -194,6 +194,12 @@ int CKeyboardCommandSet::KeyCount() const
     return m_keyCount;
 }
 
+std::array<std::uint8_t, CDeviceLink::kInfoLength> CKeyboardCommandSet::InfoBlock() const
+{
+    std::lock_guard command(m_link.CommandLock());
+    return m_info;
+}
+
 int CKeyboardCommandSet::MacroCapacity() const
 {
     std::lock_guard command(m_link.CommandLock());

@@ -68,6 +68,7 @@ public:
 
     // Copies under the command lock.
     int KeyCount() const;
+    std::array<std::uint8_t, CDeviceLink::kInfoLength> InfoBlock() const;
     int MacroCapacity() const;
     KeyboardBinding Binding() const;
     std::array<std::uint8_t, kKeyTableBytes> KeyTable() const;

@@ -1,0 +1,47 @@
+#include "cli/FamilyDevice.h"
+
+#include "device/DeviceCatalogue.h"
+#include "device/HidBackend.h"
+#include "device/IlvaneUSBDevice.h"
+
+#include <vector>
+
+int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredType,
+                     int wirelessType, const std::string &word)
+{
+    const auto backend = context.Backend();
+    if (!backend)
+        return kExitDeviceFailed;
+    std::vector<std::string> paths;
+    if (!backend->Enumerate(paths))
+        return context.DeviceError("cannot list the HID interfaces");
+    std::vector<InterfaceRow> slots = catalogue::InterfaceSlots();
+    int chosen = -1;
+    for (const std::string &path : paths) {
+        const catalogue::PathFields fields = catalogue::ReadPathFields(path);
+        HidInterfaceInfo info;
+        if (!catalogue::PreMatch(fields, slots) || !backend->Describe(path, info))
+            continue;
+        const int slot =
+            catalogue::FullMatch(path, fields, info.attributes.vendorId, info.attributes.productId,
+                                 info.collection.caps.usagePage, info.collection.caps.usage, slots);
+        if (slot < 0 || slots[slot].role != kRolePrimary)
+            continue;
+        const int type = slots[slot].typeCode;
+        if (type == wiredType || (type == wirelessType && chosen < 0))
+            chosen = slot;
+    }
+    if (chosen < 0)
+        return context.NoDevice("no " + word + " is connected");
+    const InterfaceRow &row = slots[chosen];
+    const bool wireless = row.typeCode == wirelessType && wirelessType != wiredType;
+    device.ApplyCatalogueRow(catalogue::DeviceRowOfType(wiredType));
+    device.SetInterfaceRow(row);
+    CDeviceLink &link = device.Link();
+    CHidDevice &channel = wireless ? link.WirelessChannel() : link.WiredChannel();
+    if (!channel.Open(row.devicePath, true, true, true, false))
+        return context.DeviceError("cannot open " + row.devicePath);
+    link.SetLinkMode(wireless ? CDeviceLink::kModeWireless : CDeviceLink::kModeWired);
+    link.SetOpen(true);
+    return kExitOk;
+}
