@@ -526,21 +526,20 @@ int RunBindCommand(CCliContext &context, const std::vector<std::string> &args)
     const bool macro = assignment->type == 0x70 || assignment->type == 0x71;
     if (macro && assignment->param1 >= mouse.MacroNames().size())
         return context.UsageError("bind: there is no macro " + std::to_string(assignment->param1));
-    mouse.SetKeyAssignment(*position, *assignment);
+    std::vector<KeyListEntry> changed = keys;
+    changed[*position].current = *assignment;
     if (mouse.KeyTable().SlotOf(*position) == CMouseKeyTable::kUnbound)
         context.Err() << "vornelctl: position " << *position
                       << " has no button on this mouse; saved in the profile only\n";
-    if (const int r = mouse.WriteCurrentKeyTable(); r != kLinkOk)
+    int macros = 0;
+    if (const int r = mouse.ApplyKeyList(changed, &macros); r != kLinkOk)
         return Failed(context, "the mouse refused the key table", r);
-    if (macro) {
-        const int r = mouse.WriteMacros(mouse.GetUsedMacros());
-        if (r > 0)
-            return context.DeviceError("the macros hold " + std::to_string(r - 1) +
-                                       " events more than the mouse's memory takes; remove " +
-                                       std::to_string(r) + " (result " + std::to_string(r) + ")");
-        if (r != 0)
-            return Failed(context, "the mouse refused the macros", r);
-    }
+    if (macros > 0)
+        return context.DeviceError("the macros are longer than the mouse's macro memory; the "
+                                   "key table is written but no macro was sent (result " +
+                                   std::to_string(macros) + ")");
+    if (macros != 0)
+        return Failed(context, "the mouse refused the macros", macros);
     return kExitOk;
 }
 

@@ -497,6 +497,24 @@ int CIlvaneMouseDevice::WriteCurrentKeyTable()
     return WriteKeyTable(KeyList());
 }
 
+int CIlvaneMouseDevice::ApplyKeyList(const std::vector<KeyListEntry> &keys, int *macroResult)
+{
+    {
+        std::lock_guard profile(ProfileLock());
+        m_keyList = keys;
+        m_profile.SetKeyList(keys);
+        m_profile.SaveProfile();
+    }
+    const int result = WriteKeyTable(keys);
+    const bool macros = std::any_of(keys.begin(), keys.end(), [](const KeyListEntry &k) {
+        return k.current.type == 0x70 || k.current.type == 0x71;
+    });
+    const int macroWrite = macros ? WriteMacros(GetUsedMacros()) : 0;
+    if (macroResult != nullptr)
+        *macroResult = macroWrite;
+    return result;
+}
+
 int CIlvaneMouseDevice::WriteMacros(const std::vector<int> &macros)
 {
     return m_commands.WriteMacros(UserDataFolder(), macros);

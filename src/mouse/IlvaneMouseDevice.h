@@ -81,6 +81,12 @@ public:
     // is missing or damaged; otherwise the failing link result.
     int WriteShootPatterns();
 
+    // A changed key list as the panels apply it: stored in the profile and
+    // saved, the key table written, then, when a button runs a macro, the
+    // macros it uses (their result in *macroResult, 0 when none were sent).
+    // Returns the key table's result.
+    int ApplyKeyList(const std::vector<KeyListEntry> &keys, int *macroResult = nullptr);
+
     // --- consumer-control interfaces (type 2 wired, 6 wireless) ---
     bool OpenNotificationChannel(int typeCode, const std::string &path);
     void CloseNotificationChannel(int typeCode);

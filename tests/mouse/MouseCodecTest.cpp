@@ -1,5 +1,6 @@
 #include "mouse/MacroImage.h"
 #include "mouse/MouseInfo.h"
+#include "mouse/MouseKeyInfo.h"
 #include "mouse/MouseKeyTable.h"
 #include "mouse/MouseNotification.h"
 #include "mouse/MousePadRecord.h"
@@ -192,6 +193,55 @@ TEST(MouseKeyTable, AReassignedButtonIsFoundAgainByItsProfileAssignment)
     EXPECT_EQ(table.SlotOf(3), 3);
     EXPECT_EQ(table.SlotOf(7), 11);
     EXPECT_EQ(table.SlotOf(4), 4);
+}
+
+TEST(MouseKeyInfo, CaptionsForEachKindOfAssignment)
+{
+    const std::vector<std::string> macros = {"Reload", "Burst"};
+    struct Case
+    {
+        KeyAssignment a;
+        std::vector<std::string> keys; // empty: plain text or none
+        std::string plain;
+        bool found;
+    };
+    const Case cases[] = {
+        {{0, 0x20, 0x00, 0x04}, {"keyboard_key_A"}, "", true},
+        // Each modifier by its own bit, then the key.
+        {{0, 0x20, 0x03, 0x04},
+         {"keyboard_key_LCtrl", "keyboard_key_LShift", "keyboard_key_A"},
+         "",
+         true},
+        {{0, 0x20, 0x00, 0x00}, {"close_text"}, "", true},
+        {{0, 0x10, 0x10, 0x00}, {"mouse_key_forward"}, "", true},
+        {{0, 0x11, 0x00, 0x85}, {"mouse_key_right_Swing"}, "", true},
+        {{0, 0x12, 0x00, 0x05}, {"mouse_key_up_Swing"}, "", true},
+        {{0, 0x13, 0x03, 0x00}, {"mouse_key_DPI_loop"}, "", true},
+        {{0, 0x22, 0x00, 0x08}, {"custem_open"}, "", true},
+        {{0, 0x30, 0xE9, 0x00}, {"media_vol_add"}, "", true},
+        {{0, 0x40, 0x04, 0x00}, {"system_wake_up"}, "", true},
+        {{0, 0x71, 0x01, 0x05}, {}, "Burst", true},
+        {{0, 0x70, 0x02, 0x00}, {}, "", false}, // a macro that is gone
+        {{0, 0x72, 0x03, 0x00}, {"gun_4_txt"}, "", true},
+        {{0, 0xA0, 0x1B, 0x00}, {"keyboard_key_GM"}, "", true},
+        {{0, 0xA0, 0x02, 0x00}, {"mouse_key_smart_key"}, "", true},
+        {{0, 0x50, 0x00, 0x00}, {}, "", false},
+        {{0, 0x99, 0x00, 0x00}, {}, "关闭", true},
+    };
+    for (const Case &c : cases) {
+        const auto text = mousekeyinfo::Describe(c.a, macros);
+        ASSERT_EQ(text.has_value(), c.found) << int(c.a.type);
+        if (text) {
+            EXPECT_EQ(text->nameKeys, c.keys) << int(c.a.type);
+            EXPECT_EQ(text->plainText, c.plain) << int(c.a.type);
+        }
+    }
+    auto keys = DefaultKeyList();
+    keys[2].current = {2, 0x50, 0, 0};
+    const auto rows = mousekeyinfo::BuildRows(keys, macros);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[2].position, 3);
+    EXPECT_EQ(rows[2].titleKey, "mouse_key_forward");
 }
 
 TEST(MouseSettingsRecord, EncodesEveryFieldInPlace)

@@ -98,7 +98,7 @@ TEST_F(MouseCommandsTest, MistakesGiveTheirExitStatus)
         {{"set", "mouse", "dpi.9=100"}, "mouse", 2, "dpi.0 to dpi.4"},
         {{"set", "mouse", "brightness=7"}, "mouse", 2, "bad value"},
         {{"set", "mousepad", "stage=1"}, "mousepad", 2, "unknown setting"},
-        {{"get", "keyboard"}, "mouse", 2, "not supported"},
+        {{"get", "headset"}, "mouse", 2, "not supported"},
         {{"bind", "mouse", "11", "default"}, "mouse", 2, "positions are 0 to 10"},
         {{"bind", "mouse", "1", "nonsense"}, "mouse", 2, "neither"},
         {{"get", "mouse"}, "mousepad", 3, "no mouse"},

@@ -361,6 +361,65 @@ TEST_F(MouseDeviceTest, AnAsleepWirelessMouseGetsOnlyThePresenceQuery)
     EXPECT_EQ(status[3], 1); // through the receiver
 }
 
+TEST_F(MouseDeviceTest, OnlyTheWiredListenerStartsTheReactiveEffect)
+{
+    Connect();
+    m_device->SetLightSelection(6 | 4 << 8, 0, 0, 0);
+    m_device->HandleNotification(0x0403, false);
+    EXPECT_FALSE(m_device->Zones().TakeReactiveTrigger());
+    m_device->HandleNotification(0x0403, true);
+    EXPECT_TRUE(m_device->Zones().TakeReactiveTrigger());
+    m_device->SetLightSelection(2 | 4 << 8, 0, 0, 0); // breathing: nothing
+    m_device->HandleNotification(0x0403, true);
+    EXPECT_FALSE(m_device->Zones().TakeReactiveTrigger());
+}
+
+TEST_F(MouseDeviceTest, StatusBlockGoesToTheMainWindow)
+{
+    CMouseModel &mouse = Connect();
+    mouse.SetBattery(64, PowerState::Charging);
+    int reported = -1;
+    m_queue.SetHandler([&](unsigned msg, WParam w, LParam) -> LParam {
+        if (msg == CIlvaneMouseDevice::kMsgPowerStatus)
+            reported = int(w);
+        return 0;
+    });
+    std::array<std::uint8_t, 6> status{};
+    ASSERT_EQ(m_device->ReadStatusBlock(status), kLinkOk);
+    EXPECT_EQ(status[0], 64);
+    EXPECT_EQ(status[3], 0); // wired
+    m_device->ReadPowerStatus();
+    m_queue.ProcessPending(0);
+    EXPECT_EQ(reported, status[4]);
+}
+
+TEST_F(MouseDeviceTest, AssignmentsToDeletedMacrosGetTheirDefaultBack)
+{
+    Connect();
+    WriteMacros(2, {1, 1});
+    m_device->RefreshPage();
+    ASSERT_TRUE(m_device->SetKeyAssignment(4, {4, 0x70, 1, 0}));
+    ASSERT_TRUE(m_device->SetKeyAssignment(5, {5, 0x71, 0, 3}));
+    WriteMacros(1, {1}); // macro 1 deleted
+    m_device->RepairMacroAssignments();
+    const auto keys = m_device->KeyList();
+    EXPECT_EQ(keys[4].current, keys[4].defaultAssignment);
+    EXPECT_EQ(keys[5].current.type, 0x71);
+}
+
+TEST_F(MouseDeviceTest, TheReceiversInterfaceHasItsOwnListener)
+{
+    CMouseModel &mouse = m_emulator->AddMouse(true);
+    OpenLink(*m_device, mouse, true);
+    ASSERT_TRUE(m_device->OpenNotificationChannel(kTypeMouseWireless, ConsumerPath(mouse, true)));
+    EXPECT_FALSE(m_device->NotificationChannelOpen(kTypeMouse));
+    mouse.SelectRecordOnDevice(4);
+    ASSERT_TRUE(m_queue.RunUntil([&] { return m_device->ActiveRecord() == 4; }, 3000));
+    mouse.ChangeSettingOnDevice(2, 0);
+    ASSERT_TRUE(m_queue.RunUntil([&] { return m_readBacks >= 1; }, 3000));
+    EXPECT_EQ(m_device->LightSelection().light, 0);
+}
+
 class FakeClock : public ITickClock
 {
 public:
