@@ -36,6 +36,7 @@ public:
     static constexpr int kCustomColourEffect = 20;
     static constexpr int kAudioEffect = 29;
     static constexpr int kExternalColourEffect = 30;
+    static constexpr const char *kBindingFileName = "KeyBinding.json";
 
     CIlvaneKeyboardDevice();
     ~CIlvaneKeyboardDevice() override;
@@ -146,6 +147,11 @@ public:
     void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
 
 private:
+    // The binding of the last key-table write, kept in the data folder so
+    // that re-assigned keys are found again at the next connection.
+    void RememberBinding(std::span<const std::uint8_t> written);
+    void RecallBinding();
+    std::filesystem::path BindingFile() const;
     void LightingLoop(const ThreadParam &param);
     void TakeProfileSections();
     void ResetEffect();

@@ -2,6 +2,7 @@
 
 #include "macro/MacroImage.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -77,6 +78,32 @@ int CKeyboardCommandSet::ReadBack()
     m_binding = BindPositions(std::span(m_keyTable).first(length), keyCount,
                               std::span(m_ledTable).first(std::size_t(keyCount)));
     return kLinkOk;
+}
+
+bool CKeyboardCommandSet::AdoptBinding(std::span<const std::uint8_t> writtenTable,
+                                       std::span<const std::uint8_t, kKeyPositionCount> slots)
+{
+    std::lock_guard command(m_link.CommandLock());
+    const std::size_t length = std::size_t(m_keyCount) * 3;
+    if (!m_tablesRead || writtenTable.size() != length ||
+        !std::equal(writtenTable.begin(), writtenTable.end(), m_keyTable.begin()))
+        return false;
+    KeyboardBinding binding;
+    std::array<bool, kMaxKeySlots> taken{};
+    for (int p = 0; p < kKeyPositionCount; ++p) {
+        const std::uint8_t k = slots[p];
+        if (k == kUnbound)
+            continue;
+        // Only key positions, each on a slot of its own.
+        if (!PositionHoldsKey(p) || k >= m_keyCount || taken[k])
+            return false;
+        taken[k] = true;
+        binding.slot[p] = k;
+        if (m_ledTable[k] < m_keyCount)
+            binding.led[p] = m_ledTable[k];
+    }
+    m_binding = binding;
+    return true;
 }
 
 int CKeyboardCommandSet::ReadSettings(Record &record)

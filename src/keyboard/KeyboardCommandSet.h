@@ -66,6 +66,14 @@ public:
     // receiver and 0 wired.
     int ReadStatus(std::array<std::uint8_t, kStatusSize> &status);
 
+    // Takes a binding remembered from an earlier key-table write (slot per
+    // position), when the key table just read is the one written then: the
+    // keys the user re-assigned no longer hold their own triple, so the
+    // triples alone cannot find them. False (binding unchanged) when the
+    // tables differ or the slots are not a valid binding.
+    bool AdoptBinding(std::span<const std::uint8_t> writtenTable,
+                      std::span<const std::uint8_t, kKeyPositionCount> slots);
+
     // Copies under the command lock.
     int KeyCount() const;
     std::array<std::uint8_t, CDeviceLink::kInfoLength> InfoBlock() const;

@@ -76,7 +76,10 @@ TEST_F(KeyboardCommandsTest, BindWritesTheKeyAndPaintWritesTheGroup)
     }
     const CliRun keys = Run({"keys", "keyboard"});
     ASSERT_EQ(keys.status, 0) << keys.err;
-    EXPECT_NE(keys.out.find("0  keyboard_key_Esc  slot "), std::string::npos) << keys.out;
+    // The re-assigned key is found again by the binding of the last write.
+    const std::string f1 = "1  keyboard_key_F1  slot " +
+                           std::to_string(CKeyboardModel::FactorySlot(1)) + "  keyboard_key_A\n";
+    EXPECT_NE(keys.out.find(f1), std::string::npos) << keys.out;
 
     ASSERT_EQ(Run({"paint", "keyboard", "2", "0=ff0000", "51=00ff80"}).status, 0);
     const CliRun colours = Run({"colors", "keyboard", "2"});

@@ -515,3 +515,43 @@ TEST_F(KeyboardDeviceTest, StatusBlockReachesTheMainWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyboardDeviceTest, ReassignedKeysAreFoundAgainAtTheNextConnection)
+{
+    CKeyboardModel &keyboard = AddKeyboard();
+    Connect(keyboard);
+    // F1 (position 1) becomes A, whose own key (position 64) stays.
+    const KeyAssignment a = DefaultTripleOfPosition(64);
+    ASSERT_TRUE(m_device->SetKeyAssignment(1, a));
+    ASSERT_EQ(m_device->WriteCurrentKeyTable(), kLinkOk);
+    const KeyboardBinding before = m_device->Binding();
+
+    // A new object (the program started again) on the same keyboard.
+    m_device = std::make_unique<CIlvaneKeyboardDevice>();
+    m_device->ApplyCatalogueRow(catalogue::DeviceRowOfType(kTypeKeyboard));
+    Connect(keyboard);
+    EXPECT_EQ(m_device->Binding().slot, before.slot);
+    EXPECT_EQ(m_device->Binding().led, before.led);
+
+    // A keyboard whose table changed meanwhile is bound by its triples.
+    keyboard.RestoreFactoryState();
+    m_device = std::make_unique<CIlvaneKeyboardDevice>();
+    m_device->ApplyCatalogueRow(catalogue::DeviceRowOfType(kTypeKeyboard));
+    Connect(keyboard);
+    EXPECT_EQ(m_device->Binding().slot[1], CKeyboardModel::FactorySlot(1));
+
+    // A damaged file is ignored.
+    std::filesystem::remove(Folder() / CIlvaneKeyboardDevice::kBindingFileName);
+    Json::Value bad;
+    bad["KeyTable"] = "zz";
+    bad["Slots"] = Json::Value(Json::arrayValue);
+    WriteJson(Folder() / CIlvaneKeyboardDevice::kBindingFileName, bad);
+    m_device = std::make_unique<CIlvaneKeyboardDevice>();
+    m_device->ApplyCatalogueRow(catalogue::DeviceRowOfType(kTypeKeyboard));
+    Connect(keyboard);
+    EXPECT_EQ(m_device->Binding().slot[64], CKeyboardModel::FactorySlot(64));
+}
+
+} // namespace
