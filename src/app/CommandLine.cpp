@@ -42,6 +42,31 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
                 result.language = n;
             }
         }
+        if (arg == "--demo" || arg.starts_with("--demo=")) {
+            result.demo = true;
+            if (arg.size() > 7) {
+                std::string list(arg.substr(7));
+                std::size_t start = 0;
+                while (start <= list.size()) {
+                    const std::size_t comma = list.find(',', start);
+                    const std::string name = list.substr(
+                        start, comma == std::string::npos ? std::string::npos : comma - start);
+                    if (!name.empty())
+                        result.demoDevices.push_back(name);
+                    if (comma == std::string::npos)
+                        break;
+                    start = comma + 1;
+                }
+            }
+        } else if (arg == "--demo-reset") {
+            result.demoReset = true;
+        } else if (arg == "--screenshot" || arg == "--page") {
+            if (!hasValue) {
+                result.error = std::string(arg) + " needs a value";
+                return result;
+            }
+            (arg == "--page" ? result.page : result.screenshot) = argv[++i];
+        }
         // Other arguments (Qt's own, or those of later modes) are left alone.
     }
     if (result.renderLayout && result.outFile.empty())
@@ -49,5 +74,8 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
     else if (!result.renderLayout &&
              (!result.outFile.empty() || result.language >= 0 || result.dpi != 96))
         result.error = "--out, --language and --dpi go with --render-layout";
+    if (result.error.empty() && !result.page.empty() && result.page != "mouse" &&
+        result.page != "keyboard" && result.page != "mousepad" && result.page != "headset")
+        result.error = "--page takes mouse, keyboard, mousepad or headset";
     return result;
 }

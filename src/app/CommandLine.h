@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the command line asks for. The program itself takes no options; the
-// render mode is a tool for looking at layouts without a display.
+// render mode is a tool for looking at layouts without a display, the demo
+// mode runs the program on emulated devices.
 struct CommandLine
 {
     bool renderLayout = false;
@@ -11,6 +13,14 @@ struct CommandLine
     std::string outFile;
     int language = -1; // a language index; -1 keeps the saved language
     int dpi = 96;      // the display DPI the windows are drawn for
+    // --demo[=LIST]: the emulated devices of LIST (empty: the default set)
+    bool demo = false;
+    std::vector<std::string> demoDevices;
+    bool demoReset = false;
+    // --screenshot FILE: save the main window once the devices are there,
+    // with the page of --page FAMILY selected, and end.
+    std::string screenshot;
+    std::string page;
     std::string error; // set when the arguments make no sense
 };
 

@@ -1,17 +1,50 @@
-// The configurator's entry point. "--render-layout LAYOUT --out FILE.png
-// [--language N] [--dpi N]" builds one layout offscreen, saves its picture and ends;
-// otherwise the main window frame opens (the device list and pages are built
-// on top of it).
+// The configurator's entry point.
+//   vornel                     the program (one instance per user)
+//   vornel --demo[=LIST]       the program on emulated devices (mouse,
+//                              keyboard, mousepad, headset by default)
+//   vornel --demo --page FAMILY --screenshot FILE
+//                              offscreen: saves the main window with that
+//                              device's page once the devices are there
+//   vornel --render-layout LAYOUT --out FILE.png [--language N] [--dpi N]
+// Start-up: fonts and skin, single instance, the main window, the message
+// loop; teardown in reverse.
+#include "app/AppRules.h"
 #include "app/CommandLine.h"
+#include "app/DeviceOptionUI.h"
+#include "app/MainWnd.h"
+#include "app/SingleInstance.h"
+#include "device/DeviceMessages.h"
+#include "device/HidBackend.h"
+#include "emulator/DemoSession.h"
 #include "platform/Folders.h"
 #include "ui/LayoutRenderer.h"
 #include "ui/UiStartup.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kScreenshotDelayMs = 2500;
+
+int RunScreenshot(CMainWnd &window, const CommandLine &command)
+{
+    QTimer::singleShot(kScreenshotDelayMs, &window, [&window, command] {
+        const int row = AppRules::RowOfFamilyWord(command.page.empty() ? "mouse" : command.page);
+        if (CDeviceOptionUI *entry = window.EntryOfRow(row); entry && entry->IsEntryVisible())
+            window.ShowEntry(entry->Index(), true, true);
+        const bool saved = window.grab().save(QString::fromStdString(command.screenshot));
+        if (!saved)
+            std::fprintf(stderr, "vornel: cannot write %s\n", command.screenshot.c_str());
+        QApplication::exit(saved ? 0 : 2);
+    });
+    return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -20,11 +53,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vornel: %s\n", command.error.c_str());
         return 2;
     }
-    if (command.renderLayout && std::getenv("QT_QPA_PLATFORM") == nullptr)
+    const bool offscreen = command.renderLayout || !command.screenshot.empty();
+    if (offscreen && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductString);
+    QApplication::setQuitOnLastWindowClosed(false);
     UiStartup::Initialise(app);
 
     if (command.renderLayout) {
@@ -38,12 +73,43 @@ int main(int argc, char **argv)
         return result;
     }
 
-    QMainWindow window;
-    window.setWindowTitle("VORNEL Keyboard R30 Driver");
-    auto *label = new QLabel(QObject::tr("No device connected"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1100, 700);
-    window.show();
-    return app.exec();
+    // A demo or screenshot run stands beside a running program: it neither
+    // asks it to show itself nor takes its place.
+    CSingleInstance instance(kProductString);
+    if (!command.demo && command.screenshot.empty() && instance.AskRunningInstance())
+        return 0;
+
+    std::unique_ptr<CDemoSession> demo;
+    std::shared_ptr<IHidBackend> backend;
+    if (command.demo) {
+        demo = std::make_unique<CDemoSession>();
+        std::string error;
+        if (!demo->Start(command.demoDevices, command.demoReset, error)) {
+            std::fprintf(stderr, "vornel: %s\n", error.c_str());
+            return 2;
+        }
+        backend = demo->Emulator().SharedBackend();
+        SetHidBackend(backend);
+    }
+
+    int result = 0;
+    {
+        CMainWnd window(backend);
+        if (!window.CreateMain()) {
+            std::fprintf(stderr, "vornel: the main window layout could not be built\n");
+            return 0;
+        }
+        if (!command.demo && command.screenshot.empty())
+            instance.Listen([&window] { window.Post(kUwmProductMsg, 0, 1); });
+        window.WindowInit();
+        if (!command.screenshot.empty())
+            result = RunScreenshot(window, command);
+        else
+            QApplication::exec();
+        window.StopThreads();
+    }
+    SetHidBackend(nullptr);
+    backend.reset();
+    demo.reset();
+    return result;
 }

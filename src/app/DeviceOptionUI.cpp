@@ -1,0 +1,121 @@
+#include "app/DeviceOptionUI.h"
+
+#include "app/AppRules.h"
+#include "device/IlvaneUSBDevice.h"
+#include "ui/ControlUtil.h"
+#include "ui/MpDevicePowerUI.h"
+#include "ui/OptionUI.h"
+#include "ui/SkinResources.h"
+#include "ui/TextResources.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QThread>
+#include <vector>
+
+CDeviceOptionUI::CDeviceOptionUI(QWidget *content, IEntryHost &host, int index, QWidget *parent)
+    : QWidget(parent), m_content(content), m_host(host), m_index(index)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_content != nullptr)
+        layout->addWidget(m_content);
+    m_select = ControlUtil::Find<COptionUI>(m_content, "device_select");
+    m_synchro = ControlUtil::Find<COptionUI>(m_content, "synchro_device_select");
+    if (m_synchro != nullptr)
+        connect(m_synchro, &QAbstractButton::toggled, this, [this] { RefreshIcons(); });
+}
+
+CDeviceOptionUI::~CDeviceOptionUI() = default;
+
+void CDeviceOptionUI::SetDeviceType(int typeCode, int variant)
+{
+    std::string stem, tooltip;
+    m_type = typeCode;
+    m_variant = variant;
+    if (!AppRules::EntryIcon(typeCode, variant, stem, tooltip))
+        return; // a mousepad of an unknown kind keeps its icons
+    m_iconStem = QString::fromStdString(stem);
+    if (m_select != nullptr)
+        m_select->setToolTip(CTextResources::Instance().GetText(QString::fromStdString(tooltip)));
+    RefreshIcons();
+}
+
+void CDeviceOptionUI::RefreshIcons()
+{
+    if (m_select == nullptr)
+        return;
+    const QString base = "common/device_ico/" + m_iconStem + (IsSynchronised() ? "_synchro" : "");
+    CSkinResources &skin = CSkinResources::Instance();
+    const QSize size = m_select->iconSize();
+    QIcon icon;
+    icon.addPixmap(skin.Pixmap(base + "_normal.png", size, devicePixelRatioF()), QIcon::Normal,
+                   QIcon::Off);
+    icon.addPixmap(skin.Pixmap(base + "_selected.png", size, devicePixelRatioF()), QIcon::Normal,
+                   QIcon::On);
+    m_select->setIcon(icon);
+}
+
+void CDeviceOptionUI::SetEntryVisible(bool visible)
+{
+    m_visible = visible;
+    setVisible(visible);
+}
+
+bool CDeviceOptionUI::IsSelected() const
+{
+    return m_select != nullptr && m_select->IsSelected();
+}
+
+void CDeviceOptionUI::Select(bool notify)
+{
+    if (m_select != nullptr)
+        m_select->Selected(true, notify);
+}
+
+bool CDeviceOptionUI::IsSynchronised() const
+{
+    return m_synchro != nullptr && m_synchro->IsSelected();
+}
+
+void CDeviceOptionUI::SetSynchronised(bool on)
+{
+    if (m_synchro != nullptr)
+        m_synchro->Selected(on, false);
+}
+
+void CDeviceOptionUI::StartCycle(unsigned ms)
+{
+    m_host.Port().SetTimer(this, kTimerDeviceOpened, ms);
+}
+
+void CDeviceOptionUI::ShowEntry(bool visible)
+{
+    m_host.Port().Post(kMsgEntryState, WParam(m_index), visible ? 1 : 0);
+}
+
+void CDeviceOptionUI::ShowPowerStatus(std::span<const std::uint8_t> status)
+{
+    std::vector<std::uint8_t> copy(status.begin(), status.end());
+    QMetaObject::invokeMethod(
+        this,
+        [this, copy] {
+            if (m_power != nullptr)
+                m_power->UpdateStatus(copy.data(), copy.size());
+        },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+}
+
+void CDeviceOptionUI::RepaintPowerIndicator()
+{
+    if (m_power != nullptr && QThread::currentThread() == thread())
+        m_power->update();
+}
+
+void CDeviceOptionUI::OnTimer(unsigned id)
+{
+    if (m_device == nullptr || !m_host.TimerAllowed(this, id))
+        return;
+    for (const TimerArm &arm : m_timers.Fire(id, *m_device))
+        m_host.Port().SetTimer(this, arm.id, arm.ms);
+}

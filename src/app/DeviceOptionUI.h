@@ -1,0 +1,108 @@
+#pragma once
+
+#include "device/DeviceEntry.h"
+#include "device/EntryTimers.h"
+#include "platform/MainWindowPort.h"
+
+#include <QString>
+#include <QWidget>
+
+class CIlvaneUSBDevice;
+class CMpDevicePowerUI;
+class COptionUI;
+
+// What an entry needs from the main window: messages and timers, and
+// whether the computer is awake (timers that fire while it sleeps wait for
+// the wake-up).
+class IEntryHost
+{
+public:
+    virtual ~IEntryHost() = default;
+    virtual IMainWindowPort &Port() = 0;
+    // False while the computer sleeps: the timer is then run again on wake.
+    virtual bool TimerAllowed(ITimerTarget *target, unsigned id) = 0;
+};
+
+// One entry of the device list on the left of the main window: the
+// device's icon and name, its option that selects the device, the option
+// that marks it for synchronised lighting, and its power indicator. It runs
+// the device's timer cycle (CEntryTimers) on the main window's timers.
+class CDeviceOptionUI : public QWidget, public IDeviceEntry, public ITimerTarget
+{
+    Q_OBJECT
+public:
+    static QString ClassName() { return QStringLiteral("DeviceOption"); }
+    // Message asking the main window to show (lParam 1) or hide (0) entry
+    // wParam.
+    static constexpr unsigned kMsgEntryState = 0x0D03;
+
+    CDeviceOptionUI(QWidget *content, IEntryHost &host, int index, QWidget *parent = nullptr);
+    ~CDeviceOptionUI() override;
+
+    int Index() const { return m_index; }
+    QWidget *Content() const { return m_content; }
+    COptionUI *SelectOption() const { return m_select; }
+    COptionUI *SynchroOption() const { return m_synchro; }
+
+    void SetDevice(CIlvaneUSBDevice *device) { m_device = device; }
+    CIlvaneUSBDevice *Device() const { return m_device; }
+    void SetPowerIndicator(CMpDevicePowerUI *power, int index)
+    {
+        m_power = power;
+        m_powerIndex = index;
+    }
+    CMpDevicePowerUI *PowerIndicator() const { return m_power; }
+    int PowerIndex() const { return m_powerIndex; }
+    void SetTabBinding(const QString &layout, int index)
+    {
+        m_tabLayout = layout;
+        m_tabIndex = index;
+    }
+    QString TabLayout() const { return m_tabLayout; }
+    int TabIndex() const { return m_tabIndex; }
+
+    // Type code and variant choose the icons and tooltip.
+    void SetDeviceType(int typeCode, int variant);
+    int TypeCode() const { return m_type; }
+    int Variant() const { return m_variant; }
+    QString IconStem() const { return m_iconStem; }
+    void RefreshIcons();
+
+    // The visible flag (the entry stays in the list while it is unset).
+    void SetEntryVisible(bool visible);
+    bool IsSelected() const;
+    void Select(bool notify = true);
+    bool IsSynchronised() const;
+    void SetSynchronised(bool on);
+
+    // Starts the timer cycle: timer 1001 after ms.
+    void StartCycle(unsigned ms);
+    const CEntryTimers &Timers() const { return m_timers; }
+
+    // IDeviceEntry
+    bool IsEntryVisible() override { return m_visible; }
+    void ShowEntry(bool visible) override;
+    bool IsEntrySelected() override { return m_visible && IsSelected(); }
+    void ShowPowerStatus(std::span<const std::uint8_t> status) override;
+    void RepaintPowerIndicator() override;
+
+    // ITimerTarget
+    void OnTimer(unsigned id) override;
+
+private:
+    QWidget *m_content;
+    IEntryHost &m_host;
+    int m_index;
+    COptionUI *m_select = nullptr;
+    COptionUI *m_synchro = nullptr;
+    CIlvaneUSBDevice *m_device = nullptr;
+    CMpDevicePowerUI *m_power = nullptr;
+    int m_powerIndex = -1;
+    QString m_tabLayout;
+    int m_tabIndex = -1;
+    int m_type = 0;
+    int m_variant = 0;
+    QString m_iconStem = QStringLiteral("unknow_device");
+    bool m_visible = true;
+    CEntryTimers m_timers;
+};

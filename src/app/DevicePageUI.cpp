@@ -1,0 +1,114 @@
+#include "app/DevicePageUI.h"
+
+#include "ui/ControlUtil.h"
+#include "ui/DeviceKeyButtonUI.h"
+#include "ui/SelectPanelUI.h"
+
+#include <QVBoxLayout>
+
+CDevicePageUI::CDevicePageUI(QWidget *content, QWidget *parent)
+    : QWidget(parent), m_content(content)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_content != nullptr)
+        layout->addWidget(m_content);
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, [this] { ApplyLightPaints(); });
+    m_refresh.start();
+}
+
+CDevicePageUI::~CDevicePageUI()
+{
+    m_refresh.stop();
+}
+
+std::vector<std::string> CDevicePageUI::SelectPanelButtons()
+{
+    std::vector<std::string> names;
+    auto *panel = m_content != nullptr ? m_content->findChild<CSelectPanelUI *>() : nullptr;
+    if (panel == nullptr)
+        return names;
+    for (auto *button : panel->findChildren<CDeviceKeyButtonUI *>())
+        if (!button->objectName().isEmpty())
+            names.push_back(button->objectName().toStdString());
+    return names;
+}
+
+void CDevicePageUI::PaintLightButton(const std::string &name, std::uint8_t red, std::uint8_t green,
+                                     std::uint8_t blue, std::uint8_t level)
+{
+    const std::uint32_t packed = red | green << 8 | blue << 16 | std::uint32_t(level) << 24;
+    std::lock_guard lock(m_paintLock);
+    m_pending[name] = packed;
+}
+
+int CDevicePageUI::ApplyLightPaints()
+{
+    std::unordered_map<std::string, std::uint32_t> pending;
+    {
+        std::lock_guard lock(m_paintLock);
+        pending.swap(m_pending);
+    }
+    int changed = 0;
+    for (const auto &[name, packed] : pending) {
+        auto shown = m_shown.find(name);
+        if (shown != m_shown.end() && shown->second == packed)
+            continue;
+        CDeviceKeyButtonUI *button = Button(QString::fromStdString(name));
+        if (button == nullptr)
+            continue;
+        m_shown[name] = packed;
+        const QColor colour(packed & 0xFF, packed >> 8 & 0xFF, packed >> 16 & 0xFF);
+        // A zone at level 0 is dark; the glow still shows faintly so the
+        // zone stays visible on the picture.
+        const int level = int(packed >> 24);
+        button->SetLight(true, colour, level < 40 ? 40 : level);
+        ++changed;
+    }
+    return changed;
+}
+
+QColor CDevicePageUI::ShownLight(const QString &name) const
+{
+    const CDeviceKeyButtonUI *button = Button(name);
+    return button != nullptr && button->IsLightShown() ? button->LightColor() : QColor();
+}
+
+void CDevicePageUI::ShowButton(const std::string &name)
+{
+    if (QWidget *w = Button(QString::fromStdString(name)))
+        w->setVisible(true);
+}
+
+bool CDevicePageUI::IsButtonVisible(const std::string &name)
+{
+    const QWidget *w = Button(QString::fromStdString(name));
+    return w != nullptr && ControlUtil::IsVisible(w);
+}
+
+bool CDevicePageUI::SelectTab(const std::string &layout, int index)
+{
+    return ControlUtil::SelectTab(m_content, QString::fromStdString(layout), index);
+}
+
+void CDevicePageUI::SetPanelColor(int a, int b, int c)
+{
+    m_panelColor = {a, b, c};
+}
+
+std::array<int, 3> CDevicePageUI::GetPanelColor()
+{
+    return m_panelColor;
+}
+
+CDeviceKeyButtonUI *CDevicePageUI::Button(const QString &name) const
+{
+    auto it = m_buttons.find(name);
+    if (it != m_buttons.end())
+        return it.value();
+    auto *button = ControlUtil::Find<CDeviceKeyButtonUI>(m_content, name);
+    if (button != nullptr)
+        m_buttons.insert(name, button);
+    return button;
+}

@@ -1,0 +1,440 @@
+#include "app/MainWnd.h"
+
+#include "app/AppRules.h"
+#include "app/DevicePageUI.h"
+#include "device/DeviceDiscovery.h"
+#include "device/DeviceMessages.h"
+#include "device/IlvaneUSBDevice.h"
+#include "platform/Trace.h"
+#include "ui/AboutWnd.h"
+#include "ui/ControlUtil.h"
+#include "ui/LanguageManager.h"
+#include "ui/OptionUI.h"
+#include "ui/SkinFrame.h"
+#include "ui/SkinResources.h"
+#include "ui/TextResources.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// The function tabs of the device pages, numbered 1 to 8 in this order.
+const char *const kFunctionTabs[] = {"deng_Op_tab",   "key_Op_tab",       "macro_Op_tab",
+                                     "system_Op_tab", "cursor_Op_tab",    "6533_voice_Op_tab",
+                                     "magic_Op_tab",  "Virtual7.1_Op_tab"};
+
+int FunctionTabNumber(const QString &name)
+{
+    for (int i = 0; i < 8; ++i)
+        if (name == QLatin1String(kFunctionTabs[i]))
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+QWidget *CMainWnd::CMainTags::CreateControl(const QString &tag, QWidget *parent)
+{
+    return table.CreateControl(tag, parent);
+}
+
+CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
+    : CWindowBase(parent), m_backend(std::move(backend))
+{
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(CSkinResources::Instance().ExistingImagePath("common/logo.svg")));
+}
+
+CMainWnd::~CMainWnd()
+{
+    StopThreads();
+    for (CDeviceOptionUI *entry : m_entries)
+        m_timers.KillAll(entry);
+    m_timers.KillAll(this);
+    // The device objects stop their own threads; their pages go with the
+    // window afterwards.
+    for (auto &family : m_families) {
+        if (family->device) {
+            family->device->BindPage(nullptr);
+            family->device->BindEntry(nullptr);
+        }
+        family->device.reset();
+    }
+}
+
+bool CMainWnd::CreateMain()
+{
+    return Create("XML_MAIN");
+}
+
+void CMainWnd::InitWindow()
+{
+    Trace("InitWindow");
+    for (const char *name : {"gamemodebtn", "cloudbtn", "smarteyesbtn", "maxbtn", "restorebtn"})
+        ControlUtil::SetVisible(Root(), name, false);
+    CreateTray();
+}
+
+bool CMainWnd::WindowInit()
+{
+    // Other programs learn that this one drives the lighting.
+    emit LightControlAnnounced(1);
+    CLanguageManager languages;
+    languages.ApplyLanguage(languages.SavedLanguageIndex());
+    m_slots = catalogue::InterfaceSlots();
+    // The mouse and the keyboard are listed before any device is found.
+    CreateEntry(catalogue::DeviceRowOfType(kTypeMouse), 0);
+    CreateEntry(catalogue::DeviceRowOfType(kTypeKeyboard), 0);
+    UpdateNoDevice();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_screenSize = screen->size() * screen->devicePixelRatio();
+    hide(); // shown once the polling thread has looked at every device
+    m_discovery = std::make_unique<CDeviceDiscovery>(*this, m_slots, m_backend);
+    const bool started = m_discovery->Start();
+    SetTimer(this, kTimerFitMonitor, 100);
+    m_initDone = true;
+    return started;
+}
+
+void CMainWnd::StopThreads()
+{
+    if (m_discovery) {
+        m_discovery->Stop(1000);
+        m_discovery.reset();
+    }
+}
+
+// --- messages ---
+
+void CMainWnd::Post(unsigned msg, WParam wParam, LParam lParam)
+{
+    QMetaObject::invokeMethod(
+        this, [this, msg, wParam, lParam] { HandleMessage(msg, wParam, lParam); },
+        Qt::QueuedConnection);
+}
+
+LParam CMainWnd::Send(unsigned msg, WParam wParam, LParam lParam, CEvent *senderStop)
+{
+    if (QThread::currentThread() == thread())
+        return HandleMessage(msg, wParam, lParam);
+    struct Reply
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool handled = false;
+        LParam result = 0;
+    };
+    auto reply = std::make_shared<Reply>();
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply, msg, wParam, lParam] {
+            const LParam result = HandleMessage(msg, wParam, lParam);
+            std::lock_guard guard(reply->lock);
+            reply->result = result;
+            reply->handled = true;
+            reply->done.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock guard(reply->lock);
+    while (!reply->handled) {
+        if (senderStop != nullptr && senderStop->IsSet())
+            return 0;
+        reply->done.wait_for(guard, std::chrono::milliseconds(10));
+    }
+    return reply->result;
+}
+
+void CMainWnd::SetTimer(ITimerTarget *target, unsigned id, unsigned ms)
+{
+    if (QThread::currentThread() == thread()) {
+        m_timers.SetTimer(target, id, ms);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, target, id, ms] { m_timers.SetTimer(target, id, ms); }, Qt::QueuedConnection);
+}
+
+void CMainWnd::KillTimer(ITimerTarget *target, unsigned id)
+{
+    if (QThread::currentThread() == thread()) {
+        m_timers.KillTimer(target, id);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, target, id] { m_timers.KillTimer(target, id); }, Qt::QueuedConnection);
+}
+
+bool CMainWnd::TimerAllowed(ITimerTarget *target, unsigned id)
+{
+    if (m_awake)
+        return true;
+    // Asleep: the timer runs once the computer is awake again.
+    m_deferredTimers.insert({target, id});
+    return false;
+}
+
+void CMainWnd::OnTimer(unsigned id)
+{
+    if (!TimerAllowed(this, id))
+        return;
+    if (id == kTimerFitMonitor) {
+        FitToMonitor();
+        update();
+        // The audio recorder is started here once it exists.
+    } else if (id == kTimerTrayMenu) {
+        OpenTrayMenu();
+    }
+}
+
+LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
+{
+    if (msg == kUwmProductMsg) {
+        ShowAndRaise();
+        return 0;
+    }
+    // Everything else waits while the computer sleeps.
+    if (!m_awake)
+        return 0;
+    switch (msg) {
+    case kMsgShowProgress:
+        ControlUtil::SetVisible(Root(), "setting_progress", true);
+        break;
+    case kMsgLanguageChanged: {
+        CLanguageManager().ApplyLanguage(int(wParam));
+        for (auto &family : m_families)
+            if (family->device)
+                family->device->RefreshPage();
+        break;
+    }
+    case kMsgInterfaceArrived:
+        InterfaceArrived(int(wParam));
+        break;
+    case kMsgInterfaceRemoved:
+        InterfaceRemoved(int(wParam));
+        break;
+    case kMsgClearUpdateBadge:
+        if (QWidget *badge = ControlUtil::Find(Root(), "setbtn"))
+            badge->setProperty("foreimage", QString());
+        break;
+    case CDeviceOptionUI::kMsgEntryState:
+        if (lParam == 1) {
+            ShowEntry(int(wParam), true, VisibleEntryCount() == 0);
+        } else {
+            HideEntry(int(wParam));
+        }
+        break;
+    default:
+        break; // 0xD00, 0xD01 and the settings window's messages: nothing yet
+    }
+    return 0;
+}
+
+void CMainWnd::OnPrepareForSleep(bool sleeping)
+{
+    if (sleeping) {
+        m_awake = false;
+        for (auto &family : m_families)
+            if (family->device)
+                family->device->SetSoftwareLighting(false);
+        return;
+    }
+    m_awake = true;
+    for (auto &family : m_families)
+        if (family->device)
+            family->device->SetSoftwareLighting(m_lightControl != 0);
+    const auto deferred = std::move(m_deferredTimers);
+    m_deferredTimers.clear();
+    for (const auto &[target, id] : deferred)
+        m_timers.SetTimer(target, id, 0);
+}
+
+void CMainWnd::SetLightControlState(int state)
+{
+    m_lightControl = state != 0 ? 1 : 0;
+    ControlUtil::SetText(Root(), "control_light_status",
+                         m_lightControl != 0 ? QStringLiteral("控制灯光")
+                                             : QStringLiteral("不控制灯光"));
+    for (auto &family : m_families)
+        if (family->device)
+            family->device->SetSoftwareLighting(m_lightControl != 0);
+}
+
+// --- notifications ---
+
+void CMainWnd::Notify(TNotifyUI &msg)
+{
+    const QString name = msg.SenderName();
+    if (msg.sType != QLatin1String("timer"))
+        Trace("notify %s %s", qPrintable(msg.sType), qPrintable(name));
+    if (msg.sType == QLatin1String("click")) {
+        OnTitleClick(name);
+        if (name == QLatin1String("device_select_prev"))
+            SelectPrevious();
+        else if (name == QLatin1String("device_select_next"))
+            SelectNext();
+    } else if (msg.sType == QLatin1String("selectchanged")) {
+        auto *option = qobject_cast<COptionUI *>(msg.pSender);
+        if (option == nullptr || !option->IsSelected())
+            return;
+        if (name == QLatin1String("device_select")) {
+            for (CDeviceOptionUI *entry : m_entries)
+                if (entry->SelectOption() == option)
+                    OnDeviceSelected(entry);
+        } else if (const int page = FunctionTabNumber(name); page > 0) {
+            if (CIlvaneUSBDevice *device = SelectedDevice())
+                device->SelectFunctionPage(page);
+            // The profile list panel follows the page once it exists.
+        }
+    }
+    // The panels' routing (lighting, keys, macros, profiles) joins here.
+}
+
+void CMainWnd::OnTitleClick(const QString &name)
+{
+    if (name == QLatin1String("closebtn")) {
+        // Closing keeps the program running in the tray; without a tray it
+        // only minimises, so the window cannot be lost.
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            hide();
+            SetBackgroundMark(true);
+        } else {
+            showMinimized();
+        }
+    } else if (name == QLatin1String("minbtn")) {
+        showMinimized();
+    } else if (name == QLatin1String("maxbtn")) {
+        showMaximized();
+    } else if (name == QLatin1String("restorebtn")) {
+        showNormal();
+    } else if (name == QLatin1String("skinbtn")) {
+        // The skin frame drops down from its button.
+        if (QWidget *button = ControlUtil::Find(Root(), "skinbtn"))
+            CSkinFrame::Open(button);
+    }
+    // "setbtn": the settings window, once it exists.
+}
+
+void CMainWnd::closeEvent(QCloseEvent *event)
+{
+    if (m_exiting) {
+        StopThreads();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    OnTitleClick("closebtn");
+}
+
+void CMainWnd::reject()
+{
+    // Escape does not close the main window.
+}
+
+void CMainWnd::SetBackgroundMark(bool background)
+{
+    for (auto &family : m_families)
+        if (family->device && (family->device->TypeCode() == kTypeMouse ||
+                               family->device->TypeCode() == kTypeKeyboard ||
+                               family->device->TypeCode() == kTypeMouseWireless ||
+                               family->device->TypeCode() == kTypeKeyboardWireless))
+            family->device->SetActive(!background);
+}
+
+// --- window ---
+
+void CMainWnd::ShowAndRaise()
+{
+    UpdateNoDevice();
+    SetBackgroundMark(false);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainWnd::ShowOrHide()
+{
+    const bool shown = isVisible() && !isMinimized();
+    UpdateNoDevice();
+    if (shown) {
+        hide();
+        SetBackgroundMark(true);
+        return;
+    }
+    FitToMonitor();
+    showNormal();
+    raise();
+    activateWindow();
+    SetBackgroundMark(false);
+}
+
+void CMainWnd::FitToMonitor()
+{
+    QSize monitor = m_monitorOverride;
+    if (!monitor.isValid()) {
+        QScreen *screen =
+            this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr)
+            monitor = screen->size() * screen->devicePixelRatio();
+    }
+    const int dpi = AppRules::DpiForMonitor(monitor.width(), monitor.height());
+    if (dpi != Dpi())
+        SetDpi(dpi);
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void CMainWnd::CreateTray()
+{
+    m_trayMenu = new QMenu(this);
+    CTextResources &texts = CTextResources::Instance();
+    QAction *about = m_trayMenu->addAction(texts.GetText("about_menu_text"));
+    about->setObjectName("about_menu");
+    connect(about, &QAction::triggered, this, [this] { CAboutWnd::Open(this, "2022.1001A"); });
+    QAction *exit = m_trayMenu->addAction(texts.GetText("exit_menu_text"));
+    exit->setObjectName("exit");
+    connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setToolTip(kTitle);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger)
+            ShowOrHide();
+        else if (r == QSystemTrayIcon::Context)
+            SetTimer(this, kTimerTrayMenu, 10);
+    });
+    m_tray->show();
+}
+
+void CMainWnd::OpenTrayMenu()
+{
+    if (m_trayMenu != nullptr)
+        m_trayMenu->popup(QCursor::pos());
+}
+
+bool CMainWnd::TrayMenuOpen() const
+{
+    return m_trayMenu != nullptr && m_trayMenu->isVisible();
+}
+
+void CMainWnd::ExitProgram()
+{
+    m_exiting = true;
+    if (CAboutWnd *about = CAboutWnd::Current())
+        about->Close(0);
+    StopThreads();
+    close();
+    QApplication::quit();
+}

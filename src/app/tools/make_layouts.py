@@ -1,0 +1,371 @@
+#!/usr/bin/env python3
+"""Writes the main window, device entry and device page layouts and the
+device pictures into data/skin. Run from the repository root; the key
+positions of the keyboard page follow the keyboard's key position table."""
+import os
+from xml.sax.saxutils import escape
+
+SKIN = "data/skin"
+_n = [0]
+
+def nid(p):
+    _n[0] += 1
+    return f"{p}_{_n[0]}"
+
+def prop(name, inner, std=True):
+    extra = "" if std else ' stdset="0"'
+    return f'<property name="{name}"{extra}>{inner}</property>'
+
+def rect(x, y, w, h):
+    return prop("geometry", f"<rect><x>{int(x)}</x><y>{int(y)}</y><width>{int(w)}</width><height>{int(h)}</height></rect>")
+
+def size(name, w, h):
+    return prop(name, f"<size><width>{int(w)}</width><height>{int(h)}</height></size>")
+
+def string(name, s, std=True):
+    return prop(name, f"<string>{escape(s)}</string>", std)
+
+def widget(cls, name, props="", children="", layout=None):
+    body = props
+    if layout:
+        kind, spacing, margins, items = layout
+        m = "".join(prop(k, f"<number>{v}</number>") for k, v in zip(
+            ["leftMargin", "topMargin", "rightMargin", "bottomMargin"], margins))
+        body += f'<layout class="{kind}" name="{nid("layout")}">{prop("spacing", f"<number>{spacing}</number>")}{m}'
+        body += "".join(f"<item>{it}</item>" for it in items) + "</layout>"
+    body += children
+    return f'<widget class="{cls}" name="{name}">{body}</widget>'
+
+def spacer(horizontal=True, w=0, h=0, fixed=False):
+    o = "Qt::Horizontal" if horizontal else "Qt::Vertical"
+    p = prop("orientation", f"<enum>{o}</enum>")
+    if fixed:
+        p += prop("sizeType", "<enum>QSizePolicy::Fixed</enum>")
+    p += size("sizeHint", w, h).replace('name="sizeHint"', 'name="sizeHint" stdset="0"')
+    return f'<spacer name="{nid("spacer")}">{p}</spacer>'
+
+def document(cls, root):
+    return f'<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0">\n <class>{cls}</class>\n {root}\n</ui>\n'
+
+def write(path, text):
+    full = os.path.join(SKIN, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(text)
+
+# ---------------------------------------------------------------- styles
+PAGE_QSS = (
+    "QWidget#picture_area { background-color: qradialgradient(cx:0.5, cy:0.45, radius:0.8, "
+    "fx:0.5, fy:0.45, stop:0 #1C2534, stop:1 #12151C); }"
+    'CDeviceKeyButtonUI { background: transparent; border: none; color: #C9D1DE; }'
+    "CDeviceKeyButtonUI[styleClass=\"keycap\"] { background-color: rgba(30,36,48,0.92); "
+    "border: 1px solid #39445A; border-radius: 4px; font-size: 9px; }"
+    "CDeviceKeyButtonUI[styleClass=\"keycap\"]:hover { border-color: #0099FF; }"
+    "CDeviceKeyButtonUI[styleClass=\"tag\"] { background-color: rgba(23,27,36,0.9); "
+    "border: 1px solid #323B4D; border-radius: 11px; font-size: 10px; padding: 0 8px; }"
+    "CDeviceKeyButtonUI[styleClass=\"tag\"]:hover { border-color: #0099FF; color: #FFFFFF; }"
+    "QWidget#function_tabs { background-color: #171B24; border-top: 1px solid #232A37; "
+    "border-bottom: 1px solid #232A37; }"
+    "COptionUI[styleClass=\"func_tab\"] { background: transparent; border: none; "
+    "border-bottom: 2px solid transparent; color: #8A93A6; padding: 0 14px; }"
+    "COptionUI[styleClass=\"func_tab\"]:checked { color: #FFFFFF; border-bottom-color: #0099FF; }"
+    "COptionUI[styleClass=\"func_tab\"]:hover { color: #E6E9EF; }"
+    "QStackedWidget#device_function_switch { background-color: #141820; }"
+)
+
+def light(name, x, y, w, h, image):
+    return widget("DeviceKeyButton", name, rect(x, y, w, h) + string("lightimage", image)
+                  + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+
+def key(name, x, y, w, h, text, cls="keycap"):
+    return widget("DeviceKeyButton", name, rect(x, y, w, h) + string("text", text)
+                  + string("styleClass", cls, False) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+
+def picture(x, y, w, h, image):
+    return widget("QLabel", nid("device_picture"), rect(x, y, w, h) + size("minimumSize", w, h)
+                  + size("maximumSize", w, h) + string("bkimage", f"file='{image}'", False))
+
+TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
+            "macro_Op_tab": "tab_macro_text", "system_Op_tab": "tab_system_text",
+            "cursor_Op_tab": "tab_cursor_text", "6533_voice_Op_tab": "tab_voice_text",
+            "magic_Op_tab": "tab_magic_text", "Virtual7.1_Op_tab": "tab_virtual_text"}
+
+def page(family, picture_children, tabs, picture_height=360):
+    panel = widget("SelectPanel", "device_select_panel",
+                   rect(0, 0, 800, picture_height) + size("minimumSize", 800, picture_height),
+                   children="".join(picture_children))
+    area = widget("QWidget", "picture_area", size("minimumSize", 0, picture_height)
+                  + size("maximumSize", 16777215, picture_height),
+                  layout=("QHBoxLayout", 0, (0, 0, 0, 0), [panel]))
+    tab_items = []
+    for i, t in enumerate(tabs):
+        tab_items.append(widget("Option", t, string("group", f"{family}_function_tab", False)
+                                + string("textId", TAB_TEXT[t], False)
+                                + string("styleClass", "func_tab", False)
+                                + size("minimumSize", 0, 34)
+                                + prop("selected", "<bool>true</bool>", False) * (i == 0)))
+    tab_items.append(spacer())
+    bar = widget("QWidget", "function_tabs", size("minimumSize", 0, 36) + size("maximumSize", 16777215, 36),
+                 layout=("QHBoxLayout", 0, (12, 0, 12, 0), tab_items))
+    key_switch = widget("QStackedWidget", "device_key_function_switch", "",
+                        "".join(widget("QWidget", f"key_function_page_{i}") for i in range(3)))
+    pages = [widget("QWidget", "function_page_0",
+                    layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_switch]))]
+    pages += [widget("QWidget", f"function_page_{i}") for i in range(1, 4)]
+    switch = widget("QStackedWidget", "device_function_switch", "", "".join(pages))
+    root = widget("QWidget", f"{family}_device_page", rect(0, 0, 800, 596) + string("styleSheet", PAGE_QSS),
+                  layout=("QVBoxLayout", 0, (0, 0, 0, 0), [area, bar, switch]))
+    return root
+
+# ---------------------------------------------------------------- pictures
+def svg(path, w, h, body):
+    write(path, f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">{body}</svg>\n')
+
+GLOW = ('<defs><radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fff" stop-opacity="1"/>'
+        '<stop offset="0.55" stop-color="#fff" stop-opacity="0.7"/><stop offset="1" stop-color="#fff" stop-opacity="0"/>'
+        '</radialGradient></defs><rect x="0" y="0" width="100" height="100" fill="url(#g)"/>')
+def pictures():
+    svg("device_pic/zone_glow.svg", 100, 100, GLOW)
+    svg("device_pic/key_glow.svg", 100, 100,
+        '<rect x="4" y="4" width="92" height="92" rx="12" fill="#fff" opacity="0.9"/>')
+    svg("device_pic/strip_glow.svg", 100, 100,
+        '<rect x="10" y="10" width="80" height="80" rx="40" fill="#fff"/>')
+    metal = ('<linearGradient id="m" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#2B3242"/>'
+             '<stop offset="1" stop-color="#151922"/></linearGradient>')
+    svg("device_pic/mouse.svg", 220, 330,
+        f'<defs>{metal}</defs>'
+        '<path d="M110 8 C 45 8 22 70 22 150 C 22 250 52 322 110 322 C 168 322 198 250 198 150 C 198 70 175 8 110 8 Z" fill="url(#m)" stroke="#46516A" stroke-width="2"/>'
+        '<path d="M110 10 L110 128" stroke="#0E1117" stroke-width="3"/>'
+        '<path d="M26 128 C 70 140 150 140 194 128" fill="none" stroke="#0E1117" stroke-width="3"/>'
+        '<rect x="100" y="44" width="20" height="50" rx="10" fill="#0E1117" stroke="#56627C" stroke-width="2"/>'
+        '<rect x="104" y="102" width="12" height="16" rx="4" fill="#3A4559"/>'
+        '<path d="M80 240 L110 215 L140 240 L110 265 Z" fill="none" stroke="#56627C" stroke-width="3"/>')
+    svg("device_pic/keyboard.svg", 780, 300,
+        f'<defs>{metal}</defs><rect x="2" y="2" width="776" height="296" rx="16" fill="url(#m)" stroke="#46516A" stroke-width="2"/>'
+        '<rect x="12" y="12" width="756" height="276" rx="10" fill="#0F1218"/>')
+    svg("device_pic/mousepad.svg", 700, 300,
+        '<rect x="4" y="4" width="692" height="292" rx="22" fill="#1A1F29" stroke="#3A4559" stroke-width="3"/>'
+        '<rect x="22" y="22" width="656" height="256" rx="14" fill="#12151C"/>'
+        '<path d="M22 200 C 200 140 420 260 678 170" stroke="#1E2634" stroke-width="40" fill="none"/>'
+        '<rect x="560" y="30" width="100" height="60" rx="8" fill="none" stroke="#2C3445" stroke-width="2"/>'
+        '<text x="350" y="160" font-family="sans-serif" font-size="30" font-weight="700" letter-spacing="10" fill="#263045" text-anchor="middle">VORNEL</text>')
+    svg("device_pic/headset.svg", 420, 330,
+        f'<defs>{metal}</defs>'
+        '<path d="M70 190 C 70 60 140 22 210 22 C 280 22 350 60 350 190" fill="none" stroke="#2E3648" stroke-width="22" stroke-linecap="round"/>'
+        '<path d="M70 190 C 70 60 140 22 210 22 C 280 22 350 60 350 190" fill="none" stroke="#46516A" stroke-width="4"/>'
+        '<rect x="18" y="160" width="110" height="150" rx="50" fill="url(#m)" stroke="#46516A" stroke-width="2"/>'
+        '<rect x="292" y="160" width="110" height="150" rx="50" fill="url(#m)" stroke="#46516A" stroke-width="2"/>'
+        '<circle cx="73" cy="235" r="34" fill="#0E1117"/><circle cx="347" cy="235" r="34" fill="#0E1117"/>'
+        '<path d="M40 290 C 40 320 90 326 120 318" stroke="#3A4559" stroke-width="6" fill="none" stroke-linecap="round"/>')
+
+# ---------------------------------------------------------------- pages
+def mouse_page():
+    ch = []
+    px, py = 290, 14
+    # Lights first so the tags stay on top of them.
+    for i in range(7):  # left and right side strips, front to back
+        ch.append(light(f"light_{i}", px + 10 - i * 1, py + 120 + i * 25, 22, 22, "device_pic/strip_glow.svg"))
+        ch.append(light(f"light_{i + 7}", px + 188 + i * 1, py + 120 + i * 25, 22, 22, "device_pic/strip_glow.svg"))
+    ch.append(light("light_14", px + 80, py + 210, 60, 60, "device_pic/zone_glow.svg"))
+    ch.append(picture(px, py, 220, 330, "device_pic/mouse.svg"))
+    # The picture covers the strips: draw them again on top as small dots.
+    ch = [c for c in ch if "light_" not in c] + [picture(px, py, 220, 330, "device_pic/mouse.svg")][:0] + [c for c in ch if "light_" in c]
+    names = ["Left", "Right", "Wheel", "DPI +", "DPI -", "Back", "Forward", "Side 3", "Side 4", "Fire", "Mode"]
+    left = [(0, 40), (3, 90), (5, 180), (6, 220), (7, 260), (9, 300)]
+    right = [(1, 40), (2, 90), (4, 140), (8, 260), (10, 300)]
+    for k, y in left:
+        ch.append(key(f"key_{k}", 120, y, 120, 24, names[k], "tag"))
+    for k, y in right:
+        ch.append(key(f"key_{k}", 560, y, 120, 24, names[k], "tag"))
+    return page("mouse", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "cursor_Op_tab"])
+
+def keyboard_page():
+    import re
+    table = open("src/keyboard/KeyPositions.cpp", encoding="utf-8").read()
+    table = table[table.index("kPositions = {{"):]
+    table = table[:table.index("}};")]
+    labels = [m.group(1).replace("\\\\", "\\") for m in re.finditer(r'^\s*(?:Key|Mod)?[({]"([^"]*)"', table, re.M)]
+    assert len(labels) == 126, len(labels)
+    u = 29.0
+    ox, oy = 20 + 1.4 * u, 30
+    pos = {}
+    def put(p, x, y, w=1.0, h=1.0):
+        pos[p] = (x, y, w, h)
+    # function row
+    put(0, 0, 0)
+    for i in range(4): put(1 + i, 2 + i, 0)
+    for i in range(4): put(5 + i, 6.5 + i, 0)
+    for i in range(4): put(9 + i, 11 + i, 0)
+    for i in range(3): put(13 + i, 15.25 + i, 0)
+    put(16, 18.5, 0); put(17, 19.5, 0); put(18, 20.5, 0); put(19, 21.5, 0)
+    put(20, 18.5 - 0.0, -1.1)  # launcher key above the media row
+    # number row
+    put(21, 0, 1.25)
+    for i in range(12): put(22 + i, 1 + i, 1.25)
+    put(34, 13, 1.25, 2)
+    for i in range(3): put(35 + i, 15.25 + i, 1.25)
+    for i in range(4): put(38 + i, 18.5 + i, 1.25)
+    # tab row
+    put(42, 0, 2.25, 1.5)
+    for i in range(12): put(43 + i, 1.5 + i, 2.25)
+    put(55, 13.5, 2.25, 1.5)
+    for i in range(3): put(56 + i, 15.25 + i, 2.25)
+    for i in range(3): put(59 + i, 18.5 + i, 2.25)
+    put(119, 21.5, 2.25, 1, 2)
+    # caps row
+    put(63, 0, 3.25, 1.75)
+    for i in range(11): put(64 + i, 1.75 + i, 3.25)
+    put(75, 12.75, 3.25, 2.25)
+    for i in range(3): put(76 + i, 18.5 + i, 3.25)
+    # shift row
+    put(84, 0, 4.25, 2.25)
+    for i in range(10): put(85 + i, 2.25 + i, 4.25)
+    put(95, 12.25, 4.25, 2.75)
+    put(96, 16.25, 4.25)
+    for i in range(3): put(97 + i, 18.5 + i, 4.25)
+    put(118, 21.5, 4.25, 1, 2)
+    # bottom row
+    put(105, 0, 5.25, 1.25); put(106, 1.25, 5.25, 1.25); put(107, 2.5, 5.25, 1.25)
+    put(108, 3.75, 5.25, 6.25); put(109, 10, 5.25, 1.25); put(110, 11.25, 5.25, 1.25)
+    put(125, 12.5, 5.25, 1.25); put(112, 13.75, 5.25, 1.25)
+    put(113, 15.25, 5.25); put(114, 16.25, 5.25); put(115, 17.25, 5.25)
+    put(116, 18.5, 5.25, 2); put(117, 20.5, 5.25)
+    # the FN and application keys share the right cluster
+    put(111, 12.5, 6.5, 1.25)  # application key, below the right modifiers
+    # macro column
+    for i in range(5): put(120 + i, -1.4, 1.25 + i)
+    # extra keys of other layouts, in a row under the board
+    extras = [62, 79, 80, 81, 82, 83, 100, 101, 102, 103]
+    for i, p in enumerate(extras): put(p, 0 + i * 1.1 if i < 0 else 1.5 + i * 1.05, 6.5)
+    put(104, -5, -5)  # no key
+    assert all(p in pos for p in range(126) if p != 104), [p for p in range(126) if p not in pos]
+    ch = [picture(4, 4, 780, 300, "device_pic/keyboard.svg").replace(">", ">", 1)]
+    ch = [widget("QLabel", "keyboard_case", rect(4, 2, 792, 296 + 10) + string("bkimage", "file='device_pic/keyboard.svg'", False)
+                 + size("minimumSize", 792, 306) + size("maximumSize", 792, 306))]
+    for p in range(126):
+        if p == 104:
+            continue
+        x, y, w, h = pos[p]
+        X, Y, W, H = ox + x * u, oy + y * u + 8, w * u - 3, h * u - 3
+        ch.append(light(f"light_{p}", X - 2, Y - 2, W + 4, H + 4, "device_pic/key_glow.svg"))
+    short = {"Print Scr": "PrtSc", "Scroll Lock": "ScrLk", "BackSpace": "Bksp", "Page Up": "PgUp",
+             "Page Down": "PgDn", "Num Lock": "Num", "Caps Lock": "Caps", "Left Shift": "Shift",
+             "Right Shift": "Shift", "Left Ctrl": "Ctrl", "Right Ctrl": "Ctrl", "Left Win": "Win",
+             "Right Win": "Win", "Left Alt": "Alt", "Right Alt": "Alt", "Volume Up": "Vol+",
+             "Volume Down": "Vol-", "Volume Mute": "Mute", "Launch App2": "Calc", "Insert": "Ins",
+             "Delete": "Del", "Pause": "Pause", "Space": "", "Num Enter": "Ent", "Enter": "Enter",
+             "\\\\": "\\"}
+    for p in range(126):
+        if p == 104:
+            continue
+        x, y, w, h = pos[p]
+        X, Y, W, H = ox + x * u, oy + y * u + 8, w * u - 3, h * u - 3
+        label = labels[p] if labels else f"K{p}"
+        label = short.get(label, label)
+        if label.startswith("Num ") and len(label) > 4:
+            label = label[4:]
+        ch.append(key(f"key_{p}", X, Y, W, H, label))
+    return page("keyboard", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab"], 330)
+
+def mousepad_page():
+    px, py = 50, 30
+    ch = [picture(px, py, 700, 300, "device_pic/mousepad.svg")]
+    # fifteen zones round the rim: 6 along the top, 1 right, 6 bottom, 1 left, logo
+    spots = [(px + 60 + i * 110, py - 2) for i in range(6)] + [(px + 690, py + 140)]
+    spots += [(px + 610 - i * 110, py + 290) for i in range(6)] + [(px - 10, py + 140)]
+    for i, (x, y) in enumerate(spots):
+        ch.append(light(f"light_{i}", x - 22, y - 14, 64, 28, "device_pic/zone_glow.svg"))
+    ch.append(light("light_14", px + 560, py + 30, 100, 60, "device_pic/zone_glow.svg"))
+    return page("mousepad", ch, ["deng_Op_tab", "system_Op_tab"])
+
+def headset_page():
+    px, py = 190, 16
+    ch = [picture(px, py, 420, 330, "device_pic/headset.svg")]
+    import math
+    n = 0
+    for cx in (px + 73, px + 347):
+        for k in range(6):
+            a = math.pi * 2 * k / 6 - math.pi / 2
+            x, y = cx + 48 * math.cos(a), py + 235 + 62 * math.sin(a)
+            ch.append(light(f"light_{n}", x - 12, y - 12, 24, 24, "device_pic/zone_glow.svg"))
+            n += 1
+    ch.append(light("light_12", px + 180, py + 10, 60, 28, "device_pic/zone_glow.svg"))
+    return page("headset", ch, ["deng_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"])
+
+# ---------------------------------------------------------------- main window and entry
+def main_window():
+    def cap_btn(name, image):
+        return widget("QPushButton", name, string("styleClass", "caption_btn", False)
+                      + size("minimumSize", 36, 30) + size("maximumSize", 36, 30)
+                      + string("bkimage", f"file='common/{image}'", False)
+                      + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+    caption = widget("QWidget", "caption", string("styleClass", "caption", False)
+                     + size("minimumSize", 0, 44) + size("maximumSize", 16777215, 44),
+                     layout=("QHBoxLayout", 4, (14, 0, 8, 0), [
+                         widget("QLabel", "title_logo", string("styleClass", "logo_small", False)
+                                + size("minimumSize", 22, 22) + size("maximumSize", 22, 22)),
+                         spacer(True, 8, 0, True),
+                         widget("QLabel", "title_text", string("text", "VORNEL Keyboard R30 Driver")
+                                + string("styleClass", "title", False)),
+                         spacer(),
+                         widget("QLabel", "control_light_status", string("styleClass", "subtitle", False)),
+                         cap_btn("gamemodebtn", "menu.svg"), cap_btn("cloudbtn", "menu.svg"),
+                         cap_btn("smarteyesbtn", "menu.svg"), cap_btn("skinbtn", "menu.svg"),
+                         cap_btn("setbtn", "menu.svg"), cap_btn("minbtn", "min.svg"),
+                         cap_btn("maxbtn", "max.svg"), cap_btn("restorebtn", "restore.svg"),
+                         cap_btn("closebtn", "close.svg")]))
+    nav = lambda name, text: widget("QPushButton", name, string("text", text)
+                                    + string("styleClass", "secondary", False)
+                                    + size("minimumSize", 0, 26) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+    powers = widget("QStackedWidget", "device_power_switch", size("minimumSize", 0, 30)
+                    + size("maximumSize", 16777215, 30), widget("QWidget", "no_power_page"))
+    left = widget("QWidget", "device_list_side", size("minimumSize", 200, 0) + size("maximumSize", 200, 16777215)
+                  + string("styleSheet", "QWidget#device_list_side { background-color: #161A22; border-right: 1px solid #232A37; }"),
+                  layout=("QVBoxLayout", 8, (10, 12, 10, 12), [
+                      widget("QLabel", "device_list_title", string("textId", "device_list_text", False)
+                             + string("styleClass", "subtitle", False)),
+                      nav("device_select_prev", "▲"),
+                      widget("QWidget", "device_select_layout", "",
+                             layout=("QVBoxLayout", 6, (0, 0, 0, 0), [spacer(False)])),
+                      nav("device_select_next", "▼"),
+                      powers]))
+    nodev = widget("QWidget", "No_device_Link", "", layout=("QVBoxLayout", 12, (40, 40, 40, 40), [
+        spacer(False),
+        widget("QLabel", "nodevice_logo", string("styleClass", "logo_large", False)
+               + size("minimumSize", 96, 96) + size("maximumSize", 96, 96)),
+        widget("QLabel", "nodevice_title", string("textId", "no_device_text", False)
+               + string("styleClass", "title", False)),
+        widget("QLabel", "nodevice_hint", string("textId", "no_device_hint_text", False)
+               + string("styleClass", "subtitle", False) + prop("wordWrap", "<bool>true</bool>")),
+        spacer(False)]))
+    switch = widget("QStackedWidget", "device_switch", "", widget("QWidget", "empty_device_page"))
+    right = widget("QWidget", "device_side", "", layout=("QVBoxLayout", 0, (0, 0, 0, 0), [nodev, switch]))
+    body = widget("QWidget", "body", "", layout=("QHBoxLayout", 0, (0, 0, 0, 0), [left, right]))
+    root = widget("QWidget", "root", rect(0, 0, 1000, 640) + string("styleClass", "window", False),
+                  layout=("QVBoxLayout", 0, (0, 0, 0, 0), [caption, body]))
+    return root
+
+def device_option():
+    return widget("QWidget", "device_option", rect(0, 0, 180, 52)
+                  + size("minimumSize", 0, 52) + size("maximumSize", 16777215, 52),
+                  layout=("QHBoxLayout", 6, (0, 0, 0, 0), [
+                      widget("Option", "device_select", string("styleClass", "device_option", False)
+                             + size("minimumSize", 132, 48) + size("iconSize", 40, 40)
+                             + string("styleSheet", "QPushButton { text-align: left; padding-left: 6px; border: 1px solid transparent; border-radius: 6px; background: transparent; } QPushButton:checked { background-color: rgba(0,153,255,0.14); border-color: rgba(0,153,255,0.5); } QPushButton:hover { border-color: #2F3747; }")
+                             + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"),
+                             layout=("QHBoxLayout", 0, (52, 0, 4, 0), [
+                                 widget("QLabel", "device_select_name", string("styleClass", "title", False))])),
+                      widget("Option", "synchro_device_select", size("minimumSize", 20, 20) + size("maximumSize", 20, 20)
+                             + string("styleClass", "secondary", False))]))
+
+def fix_mouse(root):
+    return root
+
+if __name__ == "__main__":
+    pictures()
+    write("XML/main.xml", document("MainWnd", main_window()))
+    write("XML/CustomControlXML/DeviceOption.xml", document("DeviceOption", device_option()))
+    write("XML/DeviceXml/mousedevice.xml", document("MouseDevice", mouse_page()))
+    write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
+    write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))
+    write("XML/DeviceXml/hs6533device.xml", document("HeadsetDevice", headset_page()))
