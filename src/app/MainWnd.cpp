@@ -202,7 +202,19 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
         ShowAndRaise();
         return 0;
     }
-    // Everything else waits while the computer sleeps.
+    // Interfaces that come and go are bound even while the computer sleeps
+    // (the polling thread has already claimed their slots; dropping the
+    // message would lose the device until it is plugged again). What talks
+    // to the devices, the entry timers, waits for the wake-up.
+    if (msg == kMsgInterfaceArrived) {
+        InterfaceArrived(int(wParam));
+        return 0;
+    }
+    if (msg == kMsgInterfaceRemoved) {
+        InterfaceRemoved(int(wParam));
+        return 0;
+    }
+    // Everything else is ignored while the computer sleeps.
     if (!m_awake)
         return 0;
     switch (msg) {
@@ -216,12 +228,6 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
                 family->device->RefreshPage();
         break;
     }
-    case kMsgInterfaceArrived:
-        InterfaceArrived(int(wParam));
-        break;
-    case kMsgInterfaceRemoved:
-        InterfaceRemoved(int(wParam));
-        break;
     case kMsgClearUpdateBadge:
         if (QWidget *badge = ControlUtil::Find(Root(), "setbtn"))
             badge->setProperty("foreimage", QString());

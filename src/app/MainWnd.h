@@ -61,6 +61,10 @@ public:
     LParam Send(unsigned msg, WParam wParam, LParam lParam, CEvent *senderStop = nullptr) override;
     void SetTimer(ITimerTarget *target, unsigned id, unsigned ms) override;
     void KillTimer(ITimerTarget *target, unsigned id) override;
+    bool TimerArmed(ITimerTarget *target, unsigned id) const
+    {
+        return m_timers.IsArmed(target, id);
+    }
     // --- IEntryHost ---
     IMainWindowPort &Port() override { return *this; }
     bool TimerAllowed(ITimerTarget *target, unsigned id) override;

@@ -10,6 +10,7 @@
 // loop; teardown in reverse.
 #include "app/AppRules.h"
 #include "app/CommandLine.h"
+#include "app/DbusService.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "app/SingleInstance.h"
@@ -101,6 +102,12 @@ int main(int argc, char **argv)
         }
         if (!command.demo && command.screenshot.empty())
             instance.Listen([&window] { window.Post(kUwmProductMsg, 0, 1); });
+        // The bus service and the sleep watch; without a bus the program
+        // runs without them.
+        CDbusService dbus(window);
+        if (!command.demo && command.screenshot.empty())
+            dbus.Register(QDBusConnection::sessionBus());
+        dbus.WatchSleep(QDBusConnection::systemBus());
         window.WindowInit();
         if (!command.screenshot.empty())
             result = RunScreenshot(window, command);

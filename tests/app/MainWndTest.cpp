@@ -1,0 +1,183 @@
+// The main window on the emulated back-end, offscreen: the device list as
+// devices come and go, the entry timer cycle, sleep, and the small rules.
+#include "app/MainWnd.h"
+#include "app/AppRules.h"
+#include "app/DeviceOptionUI.h"
+#include "app/DevicePageUI.h"
+#include "device/DeviceCatalogue.h"
+#include "device/HidBackend.h"
+#include "device/IlvaneUSBDevice.h"
+#include "emulator/Emulator.h"
+#include "emulator/MouseModel.h"
+#include "tests/support/TempDir.h"
+#include "ui/ControlUtil.h"
+#include "ui/UiStartup.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static bool started = false;
+        if (!started) {
+            UiStartup::Initialise(*qApp);
+            started = true;
+        }
+        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
+        m_emulator = std::make_shared<CEmulator>();
+        SetHidBackend(m_emulator->SharedBackend());
+        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
+        ASSERT_TRUE(m_window->CreateMain());
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetHidBackend(nullptr);
+        m_emulator.reset();
+    }
+    CDeviceOptionUI *Entry(int type)
+    {
+        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
+    }
+    bool WaitFor(const std::function<bool()> &done, int ms = 5000)
+    {
+        return QTest::qWaitFor(done, ms);
+    }
+
+    TempDir m_home;
+    std::shared_ptr<CEmulator> m_emulator;
+    std::unique_ptr<CMainWnd> m_window;
+};
+
+TEST_F(MainWndTest, StartWithNothingConnectedListsMouseAndKeyboardHidden)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    EXPECT_FALSE(m_window->isVisible());
+    ASSERT_NE(Entry(kTypeMouse), nullptr);
+    ASSERT_NE(Entry(kTypeKeyboard), nullptr);
+    EXPECT_FALSE(Entry(kTypeMouse)->IsEntryVisible());
+    EXPECT_FALSE(Entry(kTypeKeyboard)->IsEntryVisible());
+    EXPECT_TRUE(m_window->NoDeviceShown());
+    // Shown once the polling thread has looked at every interface.
+    EXPECT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+}
+
+TEST_F(MainWndTest, PluggedMouseIsShownSelectedAndItsCycleRuns)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    m_emulator->AddMouse();
+    ASSERT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->IsEntryVisible(); }));
+    EXPECT_TRUE(Entry(kTypeMouse)->IsSelected());
+    EXPECT_FALSE(m_window->NoDeviceShown());
+    EXPECT_EQ(m_window->SelectedDevice(), Entry(kTypeMouse)->Device());
+    // 1001 opened the device, then 1000 and 1005 keep running.
+    EXPECT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->Device()->Link().IsOpen(); }));
+    CDeviceOptionUI *entry = Entry(kTypeMouse);
+    // After 1001: the light frame (1000) and the battery read (1005) run.
+    EXPECT_TRUE(WaitFor([&] { return m_window->TimerArmed(entry, kTimerLightFrame); }));
+    EXPECT_TRUE(WaitFor([&] { return m_window->TimerArmed(entry, kTimerPowerStatus); }));
+    EXPECT_FALSE(m_window->TimerArmed(entry, kTimerPresence)); // wired: no presence check
+}
+
+TEST_F(MainWndTest, UnpluggingTheOnlyDeviceShowsNoDevice)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    CMouseModel &mouse = m_emulator->AddMouse();
+    ASSERT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->IsEntryVisible(); }));
+    m_emulator->Unplug(mouse);
+    ASSERT_TRUE(WaitFor([&] { return !Entry(kTypeMouse)->IsEntryVisible(); }));
+    EXPECT_TRUE(m_window->NoDeviceShown());
+    EXPECT_EQ(ControlUtil::CurrentTab(m_window->Root(), "device_switch"), 0);
+    EXPECT_EQ(ControlUtil::CurrentTab(m_window->Root(), "device_power_switch"), 0);
+}
+
+TEST_F(MainWndTest, AsleepWirelessMouseStaysHiddenUntilItWakes)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    CMouseModel &mouse = m_emulator->AddMouse(true);
+    mouse.SetAsleep(true);
+    QTest::qWait(1500);
+    EXPECT_FALSE(Entry(kTypeMouse)->IsEntryVisible());
+    EXPECT_GE(Entry(kTypeMouse)->Timers().Retries(), 1);
+    mouse.SetAsleep(false);
+    EXPECT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->IsEntryVisible(); }, 8000));
+}
+
+TEST_F(MainWndTest, CableSwitchesTheLinkAndBack)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    CMouseModel &mouse = m_emulator->AddMouse(true);
+    ASSERT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->IsEntryVisible(); }, 8000));
+    CIlvaneUSBDevice *device = Entry(kTypeMouse)->Device();
+    EXPECT_TRUE(device->Link().IsWireless());
+    m_emulator->PlugCable(mouse, true);
+    ASSERT_TRUE(WaitFor([&] { return !device->Link().IsWireless(); }));
+    EXPECT_TRUE(device->Link().IsOpen());
+    m_emulator->PlugCable(mouse, false);
+    ASSERT_TRUE(WaitFor([&] { return device->Link().IsWireless(); }));
+    EXPECT_TRUE(device->Link().IsOpen());
+    EXPECT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->IsEntryVisible(); }));
+}
+
+TEST_F(MainWndTest, OneVisibleEntryClearsSynchronisation)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    m_emulator->AddMouse();
+    ASSERT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->IsEntryVisible(); }));
+    Entry(kTypeMouse)->SetSynchronised(true);
+    Entry(kTypeKeyboard)->SetSynchronised(true);
+    m_window->ShowEntry(Entry(kTypeMouse)->Index(), true, false);
+    EXPECT_FALSE(Entry(kTypeMouse)->IsSynchronised());
+    EXPECT_FALSE(Entry(kTypeKeyboard)->IsSynchronised());
+}
+
+TEST_F(MainWndTest, TimersWaitWhileTheComputerSleeps)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    m_window->OnPrepareForSleep(true);
+    m_emulator->AddMouse();
+    // The mouse is bound, but its first contact (1001) waits for the wake-up.
+    ASSERT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->Device()->Link().IsOpen(); }));
+    QTest::qWait(1000);
+    EXPECT_FALSE(m_window->TimerArmed(Entry(kTypeMouse), kTimerLightFrame));
+    m_window->OnPrepareForSleep(false);
+    EXPECT_TRUE(WaitFor([&] { return m_window->TimerArmed(Entry(kTypeMouse), kTimerLightFrame); }));
+}
+
+TEST(AppRules, DpiRule)
+{
+    EXPECT_EQ(AppRules::DpiForMonitor(1500, 960), 96);
+    EXPECT_EQ(AppRules::DpiForMonitor(1501, 961), 144);
+    EXPECT_EQ(AppRules::DpiForMonitor(1501, 960), 96);
+    EXPECT_EQ(AppRules::DpiForMonitor(1920, 1080), 144);
+}
+
+TEST(AppRules, WorkToolBlockIsByteExact)
+{
+    const auto block = AppRules::WorkToolBlock();
+    const auto word = [&](int i) {
+        return std::uint32_t(block[4 * i]) | std::uint32_t(block[4 * i + 1]) << 8 |
+               std::uint32_t(block[4 * i + 2]) << 16 | std::uint32_t(block[4 * i + 3]) << 24;
+    };
+    EXPECT_EQ(word(0), 2u);
+    EXPECT_EQ(word(1), 3u);
+    EXPECT_EQ(word(2), 0u);
+    EXPECT_EQ(word(3), 2u);
+    ASSERT_EQ(word(4), 4u);
+    for (int r = 0; r < 4; ++r) {
+        const DeviceCatalogueRow &row = catalogue::DeviceRow(r);
+        EXPECT_EQ(word(5 + 3 * r), std::uint32_t(row.vendorId));
+        EXPECT_EQ(word(6 + 3 * r), std::uint32_t(row.productId));
+        EXPECT_EQ(word(7 + 3 * r), std::uint32_t(row.typeCode));
+    }
+    for (std::size_t i = 4 * 17; i < block.size(); ++i)
+        ASSERT_EQ(block[i], 0) << i;
+}
+
+} // namespace
