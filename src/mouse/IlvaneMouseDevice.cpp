@@ -119,10 +119,8 @@ void CIlvaneMouseDevice::LoadLightSettings()
         zoneRecords = m_profile.GetLightList();
         steps = m_profile.GetCustomEffects();
     }
-    if (selection.selectItem != LightSelection().selectItem) {
-        ClearKeyEffects();
-        Zones().SetRingEntry(0, 1);
-    }
+    if (selection.selectItem != LightSelection().selectItem)
+        RestartKeyEffects();
     SetLightSelectionRecord(selection);
     {
         std::lock_guard light(DeviceLightLock());
@@ -134,6 +132,18 @@ void CIlvaneMouseDevice::LoadLightSettings()
     m_player.SetSteps(std::move(steps));
 }
 
+void CIlvaneMouseDevice::RestartKeyEffects()
+{
+    // The fades and the ring belong to the lighting thread while it runs: it
+    // starts them afresh at its next pass.
+    if (m_lightThread.Running()) {
+        m_restartKeyEffects = true;
+        return;
+    }
+    ClearKeyEffects();
+    Zones().SetRingEntry(0, 1);
+}
+
 void CIlvaneMouseDevice::SetLightSelection(std::uint32_t word1, std::uint32_t word2,
                                            std::uint32_t word3, std::uint16_t word4)
 {
@@ -143,8 +153,7 @@ void CIlvaneMouseDevice::SetLightSelection(std::uint32_t word1, std::uint32_t wo
     std::lock_guard profile(ProfileLock());
     m_profile.SetLightInfo(now);
     if (now.selectItem != before.selectItem) {
-        ClearKeyEffects();
-        Zones().SetRingEntry(0, 1);
+        RestartKeyEffects();
         m_player.SetSteps(m_profile.GetCustomEffects());
     }
 }
@@ -324,6 +333,10 @@ void CIlvaneMouseDevice::LightingLoop(const ThreadParam &param)
             sleepMs = Link().IsOpen() ? kLightHoldSleepMs : kLinkClosedSleepMs;
             pacer.Restart(Zones().NowMs());
             continue;
+        }
+        if (m_restartKeyEffects.exchange(false)) {
+            ClearKeyEffects();
+            Zones().SetRingEntry(0, 1);
         }
         const CLightingPacer::Elapsed elapsed = pacer.Take(Zones().NowMs());
         const LightInfoRecord selection = LightSelection();

@@ -14,6 +14,7 @@
 #include "profile/MouseProfiledata.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -125,6 +126,8 @@ public:
 
 private:
     void LightingLoop(const ThreadParam &param);
+    // A new effect starts its ripples and fades from the beginning.
+    void RestartKeyEffects();
     void TakeProfileSections();
     void UpdateKeyMap();
     std::vector<int> EffectCodes() const;
@@ -148,6 +151,7 @@ private:
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;
     CWorkerThread m_lightThread;
+    std::atomic<bool> m_restartKeyEffects{false};
     CNotificationChannel m_wiredChannel{"mouse listener (wired)"};
     CNotificationChannel m_wirelessChannel{"mouse listener (wireless)"};
 

@@ -92,10 +92,8 @@ void CIlvaneMousePadDevice::LoadLightSettings()
         zoneRecords = m_profile.GetLightList();
         steps = m_profile.GetCustomEffects();
     }
-    if (selection.selectItem != LightSelection().selectItem) {
-        ClearKeyEffects();
-        Zones().SetRingEntry(0, 1);
-    }
+    if (selection.selectItem != LightSelection().selectItem)
+        RestartKeyEffects();
     SetLightSelectionRecord(selection);
     {
         std::lock_guard record(m_recordLock);
@@ -109,6 +107,18 @@ void CIlvaneMousePadDevice::LoadLightSettings()
     m_player.SetSteps(std::move(steps));
 }
 
+void CIlvaneMousePadDevice::RestartKeyEffects()
+{
+    // The fades and the ring belong to the lighting thread while it runs: it
+    // starts them afresh at its next pass.
+    if (m_lightThread.Running()) {
+        m_restartKeyEffects = true;
+        return;
+    }
+    ClearKeyEffects();
+    Zones().SetRingEntry(0, 1);
+}
+
 void CIlvaneMousePadDevice::SetLightSelection(std::uint32_t word1, std::uint32_t word2,
                                               std::uint32_t word3, std::uint16_t word4)
 {
@@ -118,8 +128,7 @@ void CIlvaneMousePadDevice::SetLightSelection(std::uint32_t word1, std::uint32_t
     std::lock_guard profile(ProfileLock());
     m_profile.SetLightInfo(now);
     if (now.selectItem != before.selectItem) {
-        ClearKeyEffects();
-        Zones().SetRingEntry(0, 1);
+        RestartKeyEffects();
         m_player.SetSteps(m_profile.GetCustomEffects());
     }
 }
@@ -276,6 +285,10 @@ bool CIlvaneMousePadDevice::StopLightingThread()
 
 void CIlvaneMousePadDevice::LightingPass(int ticks)
 {
+    if (m_restartKeyEffects.exchange(false)) {
+        ClearKeyEffects();
+        Zones().SetRingEntry(0, 1);
+    }
     const LightInfoRecord selection = LightSelection();
     if (mousepad::IsBuiltInEffect(selection.selectItem)) {
         m_frameTicks += ticks;

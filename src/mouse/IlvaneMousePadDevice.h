@@ -78,6 +78,8 @@ public:
 
 private:
     void LightingLoop(const ThreadParam &param);
+    // A new effect starts its ripples and fades from the beginning.
+    void RestartKeyEffects();
     std::vector<int> EffectCodes() const;
 
     // guarded by the profile lock
@@ -94,6 +96,7 @@ private:
     mousepad::RippleState m_ripple;
     int m_frameTicks = 0; // lighting thread only
     CWorkerThread m_lightThread;
+    std::atomic<bool> m_restartKeyEffects{false};
     CNotificationChannel m_channel{"mousepad listener"};
     ITimerTarget *m_timerTarget = nullptr;
 };
