@@ -115,6 +115,7 @@ public:
     void SetMainWindow(IMainWindowPort *port) { m_mainWindow = port; }
     IMainWindowPort *MainWindow() const { return m_mainWindow; }
     void BindPage(IDevicePage *page) { m_page = page; }
+    IDevicePage *Page() const { return m_page; }
     void BindEntry(IDeviceEntry *entry) { m_entry = entry; }
     IDeviceEntry *Entry() const { return m_entry; }
     void SetActive(bool active) { m_active = active; }

@@ -370,9 +370,23 @@ void CIlvaneKeyboardDevice::SendLightFrame()
 {
     if (!SoftwareLighting())
         return;
-    // The page's preview comes from the base (light buttons); the keyboard
-    // takes the stream in LED slot order, and only for the effects it cannot
-    // run itself.
+    // The page's preview: each key's light button in its zone colour while
+    // the lighting page is shown, dark on the other pages.
+    if (IDevicePage *page = Page()) {
+        const bool lit = GetFunctionPage() == 1;
+        for (int p = 0; p < kKeyPositionCount; ++p) {
+            const std::string &name = LightButton(p);
+            if (name.empty() || !page->IsButtonVisible(name))
+                continue;
+            const ZoneLight zone = Zones().Zone(p);
+            if (lit)
+                page->PaintLightButton(name, zone.red, zone.green, zone.blue, zone.level);
+            else
+                page->PaintLightButton(name, 0, 0, 0, 0);
+        }
+    }
+    // The keyboard takes the stream in LED slot order, and only for the
+    // effects it cannot run itself.
     const int effect = LightSelection().selectItem;
     if (Link().IsWireless() || (effect != kAudioEffect && effect != kExternalColourEffect))
         return;
