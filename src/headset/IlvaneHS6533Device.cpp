@@ -259,7 +259,7 @@ void CIlvaneHS6533Device::ReadPowerStatus()
     if (Entry() != nullptr)
         Entry()->ShowPowerStatus(status);
     if (MainWindow() != nullptr)
-        MainWindow()->Send(kMsgPowerStatus, status[4], 0);
+        MainWindow()->Post(kMsgPowerStatus, status[4], 0);
 }
 
 void CIlvaneHS6533Device::SendLightFrame()
