@@ -81,7 +81,7 @@ bool Parser::Run(std::span<const std::uint8_t> d)
     while (i < d.size()) {
         const std::uint8_t prefix = d[i];
         if (prefix == 0xFE) { // long item: size, tag, data; nothing we use
-            if (i + 1 >= d.size())
+            if (i + 1 >= d.size() || i + 3 + d[i + 1] > d.size())
                 return false;
             i += 3 + d[i + 1];
             continue;

@@ -60,8 +60,8 @@ TEST(HidDescriptorParser, MalformedInputGivesNothingAndNeverReadsPastTheEnd)
         {},
         {0x05},                         // item cut after its prefix
         {0x05, 0x01, 0x09, 0x02, 0x27}, // four-byte item with no data
-        {0xFE, 0x10},                   // long item running past the end
-        {0x81, 0x02, 0xC0, 0xC0},       // main items outside any collection
+        {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0xC0, 0xFE, 0x10, 0x00}, // long item cut off
+        {0x81, 0x02, 0xC0, 0xC0}, // main items outside any collection
     };
     for (const auto &descriptor : broken)
         EXPECT_TRUE(ParseReportDescriptor(descriptor).empty());
