@@ -29,3 +29,5 @@ VORNEL_COMMAND("colors", RunColorsCommand, "keyboard GROUP",
                "the keyboard's custom colour group GROUP (0-9), per key position")
 VORNEL_COMMAND("paint", RunPaintCommand, "keyboard GROUP POSITION=RRGGBB ...",
                "paint keys of the keyboard's custom colour group GROUP")
+VORNEL_COMMAND("eq", RunEqCommand, "headset save NAME | headset delete NAME",
+               "save the current equaliser bands as a custom curve, or delete one")

@@ -3,6 +3,7 @@
 // back-end of the run (the demo devices with --demo).
 
 #include "cli/CliContext.h"
+#include "cli/HeadsetCommands.h"
 #include "device/DeviceCatalogue.h"
 #include "macro/KeyTables.h"
 #include "mouse/IlvaneMouseDevice.h"
@@ -210,6 +211,8 @@ int RunInfoCommand(CCliContext &context, const std::vector<std::string> &args)
 
 int RunGetCommand(CCliContext &context, const std::vector<std::string> &args)
 {
+    if (!args.empty() && args[0] == "headset")
+        return RunHeadsetGetCommand(context, args);
     if (const int bad = CheckFamily(context, args, "get"); bad != kExitOk)
         return bad;
     if (args.size() != 1)
@@ -389,6 +392,8 @@ int SetPad(CCliContext &context, const std::vector<Setting> &settings)
 
 int RunSetCommand(CCliContext &context, const std::vector<std::string> &args)
 {
+    if (!args.empty() && args[0] == "headset")
+        return RunHeadsetSetCommand(context, args);
     if (const int bad = CheckFamily(context, args, "set"); bad != kExitOk)
         return bad;
     if (args.size() < 2)

@@ -336,6 +336,17 @@ int CHeadsetAudio::ApplyCustomCurve(int index)
     return 1;
 }
 
+bool CHeadsetAudio::SelectCustomCurve(int index)
+{
+    if (m_profile == nullptr)
+        return false;
+    std::lock_guard guard(*m_lock);
+    if (index < 0 || index >= static_cast<int>(m_profile->GetCustomNames().size()))
+        return false;
+    m_system.customEqSelectIndex = index;
+    return true;
+}
+
 int CHeadsetAudio::SaveCustomCurve(const std::string &name)
 {
     if (m_profile == nullptr)

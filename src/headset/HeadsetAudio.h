@@ -73,6 +73,10 @@ public:
     // The custom curve at index applied; 0 and nothing done when there is
     // no such curve.
     int ApplyCustomCurve(int index);
+    // Makes the custom curve at index the selected one without applying it
+    // (the command line names the curve to delete); false when there is no
+    // such curve.
+    bool SelectCustomCurve(int index);
     // Empty name: the current bands over the selected custom curve (0 when
     // none is selected). A name: -1 when 20 curves exist, 0 when the name is
     // taken, else a new curve of the current bands, selected. No library
