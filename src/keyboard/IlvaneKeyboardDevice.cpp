@@ -146,6 +146,10 @@ void CIlvaneKeyboardDevice::LoadLightSettings()
         m_area.Load(m_zoneRecords, Zones());
     }
     m_player.SetSteps(std::move(steps));
+    // Every load starts the effect from its first phase.
+    std::lock_guard lock(m_schedulerLock);
+    if (auto *effects = dynamic_cast<CKeyboardEffectScheduler *>(m_scheduler.get()))
+        effects->Effects().OnLightSettingsLoaded();
 }
 
 void CIlvaneKeyboardDevice::ResetEffect()
