@@ -11,6 +11,7 @@
 #include "profile/ProfileStore.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -308,4 +309,45 @@ void CIlvaneKeyboardDevice::RefreshPage()
 {
     // The page's controls are the UI's; the device keeps the lists fresh.
     LoadLightList();
+}
+
+int CIlvaneKeyboardDevice::RepeatDelayMs(int option)
+{
+    return 250 + 250 * (option >= 0 && option <= 3 ? option : 0);
+}
+
+int CIlvaneKeyboardDevice::ApplyOption(const std::string &controlName, int value)
+{
+    const auto option = [](int n) { return static_cast<std::uint16_t>(n >= 0 && n <= 3 ? n : 0); };
+    const auto flag = static_cast<std::uint16_t>(value != 0 ? 1 : 0);
+    const auto numbered = [&](const char *prefix) -> std::optional<int> {
+        const std::string p(prefix);
+        if (controlName.size() <= p.size() || controlName.compare(0, p.size(), p) != 0)
+            return std::nullopt;
+        const std::string digits = controlName.substr(p.size());
+        if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoi(digits);
+    };
+    KeyboardSystemRecord system = SystemSettings();
+    bool send = true;
+    if (controlName == "6flag_option") {
+        system.key6Flag = flag;
+    } else if (controlName == "wflag_option") {
+        system.wFlag = flag;
+    } else if (controlName == "winlockflag_option") {
+        system.winFlag = flag;
+    } else if (const auto n = numbered("polling_rate_option_")) {
+        system.pollingRate = option(*n);
+    } else if (const auto d = numbered("repeat_delay_check_")) {
+        system.repeatDelay = option(*d);
+        send = false;
+    } else if (controlName == "repeat_rate_slider") {
+        system.repeat = static_cast<std::uint16_t>(std::clamp(value, 0, 0xFFFF));
+        send = false;
+    } else {
+        return -1;
+    }
+    SetSystemSettings(system);
+    return send ? WriteSettingsRecord() : 0;
 }

@@ -97,6 +97,17 @@ public:
     // The main window's sequence when the user selects another profile.
     ApplyResult ApplyProfile();
 
+    // What an option of the keyboard page does, by its control name:
+    // "6flag_option", "wflag_option", "winlockflag_option" (value 0 or 1) and
+    // "polling_rate_option_" n set their flag or option, save the profile and
+    // write the settings record (its result is returned); "repeat_delay_check_"
+    // n and "repeat_rate_slider" (value) are saved in the profile only (0).
+    // Options outside 0..3 select option 0. -1 for a name the keyboard does
+    // not know.
+    int ApplyOption(const std::string &controlName, int value);
+    // The key repeat delay that repeat delay option n stands for.
+    static int RepeatDelayMs(int option);
+
     // --- custom colours (custom-colour effect only) ---
     // The current colour to one key / several keys; stored in the profile's
     // custom group and saved; the group is written (for several keys only

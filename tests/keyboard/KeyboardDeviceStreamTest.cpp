@@ -106,3 +106,40 @@ TEST_F(KeyboardStreamTest, KeyTableLayerAndOversizedKeyboardsAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyboardStreamTest, OptionsOfThePageSaveAndWriteAsTheyShould)
+{
+    CKeyboardModel &keyboard = AddKeyboard();
+    Connect(keyboard);
+    struct Case
+    {
+        const char *name;
+        int value;
+        bool sent;
+    };
+    for (const Case c :
+         {Case{"6flag_option", 1, true}, Case{"winlockflag_option", 1, true},
+          Case{"polling_rate_option_2", 0, true}, Case{"repeat_delay_check_2", 0, false},
+          Case{"repeat_rate_slider", 40, false}}) {
+        keyboard.ClearLog();
+        EXPECT_EQ(m_device->ApplyOption(c.name, c.value), c.sent ? kLinkOk : 0) << c.name;
+        EXPECT_EQ(keyboard.ReceivedCommands().empty(), !c.sent) << c.name;
+    }
+    EXPECT_EQ(m_device->ApplyOption("polling_rate_option_7", 0), kLinkOk);
+    EXPECT_EQ(m_device->ApplyOption("volume_slider", 3), -1);
+
+    const KeyboardSystemRecord system = m_device->SystemSettings();
+    EXPECT_EQ(system.key6Flag, 1);
+    EXPECT_EQ(system.winFlag, 1);
+    EXPECT_EQ(system.pollingRate, 0); // option 7 is option 0
+    EXPECT_EQ(system.repeatDelay, 2);
+    EXPECT_EQ(system.repeat, 40);
+    EXPECT_EQ(CIlvaneKeyboardDevice::RepeatDelayMs(2), 750);
+    EXPECT_EQ(keyboard.Record(0)[20], 1);
+    EXPECT_EQ(keyboard.Record(0)[21], 1);
+    EXPECT_EQ(keyboard.Record(0)[22], 0);
+}
+
+} // namespace
