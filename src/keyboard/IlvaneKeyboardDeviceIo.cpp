@@ -1,19 +1,13 @@
 // The keyboard object's traffic: connection, read-back, writes, custom
-// colours, the light stream, the lighting thread and the listeners.
+// colours and the light stream.
 #include "keyboard/IlvaneKeyboardDevice.h"
 
 #include "lighting/LightTables.h"
 #include "platform/MainWindowPort.h"
-#include "platform/Trace.h"
-#include "profile/JsonFileUtil.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kLinkClosedSleepMs = 100;
-constexpr int kLightHoldSleepMs = 20;
-constexpr int kPlayCustomList = 19;
 
 // Level of a colour read from a group: the brightness level times 255 / 256.
 std::uint8_t GroupLevel(int brightness)
@@ -151,100 +145,6 @@ int CIlvaneKeyboardDevice::WriteKeyTableFor(const std::vector<KeyListEntry> &key
     const int result = m_commands.WriteKeyTable(build.bytes, 0);
     if (result == kLinkOk)
         RememberBinding(build.bytes);
-    return result;
-}
-
-std::filesystem::path CIlvaneKeyboardDevice::BindingFile() const
-{
-    const std::filesystem::path folder = UserDataFolder();
-    return folder.empty() ? folder : folder / kBindingFileName;
-}
-
-void CIlvaneKeyboardDevice::RememberBinding(std::span<const std::uint8_t> written)
-{
-    const std::filesystem::path file = BindingFile();
-    if (file.empty())
-        return;
-    const KeyboardBinding binding = m_commands.Binding();
-    Json::Value root;
-    std::string table;
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (std::uint8_t b : written) {
-        table += kHex[b >> 4];
-        table += kHex[b & 0x0F];
-    }
-    root["KeyTable"] = table;
-    Json::Value slots(Json::arrayValue);
-    for (std::uint8_t k : binding.slot)
-        slots.append(k);
-    root["Slots"] = slots;
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    CJsonFileUtil().writejsonFile(root, file);
-}
-
-void CIlvaneKeyboardDevice::RecallBinding()
-{
-    const std::filesystem::path file = BindingFile();
-    if (file.empty())
-        return;
-    const Json::Value root = CJsonFileUtil().readjsonFile(file);
-    if (!root.isObject() || !root["KeyTable"].isString() || !root["Slots"].isArray() ||
-        root["Slots"].size() != kKeyPositionCount)
-        return;
-    const std::string text = root["KeyTable"].asString();
-    if (text.size() % 2 != 0 || text.size() > 2 * kKeyTableBytes)
-        return;
-    std::vector<std::uint8_t> table;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const auto nibble = [](char c) {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        };
-        const int high = nibble(text[i]);
-        const int low = nibble(text[i + 1]);
-        if (high < 0 || low < 0)
-            return;
-        table.push_back(static_cast<std::uint8_t>(high << 4 | low));
-    }
-    std::array<std::uint8_t, kKeyPositionCount> slots{};
-    for (int p = 0; p < kKeyPositionCount; ++p) {
-        const Json::Value &v = root["Slots"][p];
-        if (!v.isIntegral() || v.asInt() < 0 || v.asInt() > kUnbound)
-            return;
-        slots[p] = static_cast<std::uint8_t>(v.asInt());
-    }
-    m_commands.AdoptBinding(table, slots);
-}
-
-int CIlvaneKeyboardDevice::WriteKeyTable(const std::vector<KeyListEntry> &keys)
-{
-    return WriteKeyTableFor(keys, true);
-}
-
-int CIlvaneKeyboardDevice::WriteCurrentKeyTable()
-{
-    return WriteKeyTableFor(KeyList(), true);
-}
-
-int CIlvaneKeyboardDevice::WriteMacros(const std::vector<int> &macros)
-{
-    return m_commands.WriteMacros(UserDataFolder(), macros);
-}
-
-CIlvaneKeyboardDevice::ApplyResult CIlvaneKeyboardDevice::ApplyProfile()
-{
-    ApplyResult result;
-    LoadProfile();
-    RepairMacroAssignments();
-    RefreshPage();
-    result.settings = WriteSettingsRecord();
-    const std::vector<int> used = GetUsedMacros();
-    result.macros = WriteMacros(used);
-    result.colours = LoadCustomGroup();
-    // A key table that pointed at macros the keyboard did not receive would
-    // run whatever the keyboard's macro memory still holds.
-    result.macroKeysWithheld = result.macros != 0 && !used.empty();
-    result.keyTable = WriteKeyTableFor(KeyList(), !result.macroKeysWithheld);
     return result;
 }
 
@@ -405,126 +305,4 @@ void CIlvaneKeyboardDevice::SendLightFrame()
     m_streamFailed = Link().LightStream(frame) != kLinkOk;
     if (m_streamFailed)
         m_streamFailedAt = now;
-}
-
-void CIlvaneKeyboardDevice::OnAudioFrame(std::span<const std::int32_t> bands, int count)
-{
-    const std::size_t n = std::min<std::size_t>(bands.size(), std::size_t(std::max(count, 0)));
-    std::lock_guard lock(m_schedulerLock);
-    m_scheduler->AudioBands(bands.first(n));
-}
-
-void CIlvaneKeyboardDevice::OnAudioFrameEnd(std::span<const std::int32_t> values, int count)
-{
-    const std::size_t n = std::min<std::size_t>(values.size(), std::size_t(std::max(count, 0)));
-    std::lock_guard lock(m_schedulerLock);
-    m_scheduler->ExternalColour(values.first(n));
-}
-
-// ---------------------------------------------------------------- lighting thread
-
-void CIlvaneKeyboardDevice::SetEffectScheduler(std::unique_ptr<IKeyboardEffectScheduler> scheduler)
-{
-    if (scheduler == nullptr)
-        return;
-    {
-        std::lock_guard lock(m_schedulerLock);
-        m_scheduler = std::move(scheduler);
-    }
-    ResetEffect();
-}
-
-void CIlvaneKeyboardDevice::StartLightingThread()
-{
-    StopLightingThread();
-    m_lightThread.Start(this, [this](const ThreadParam &param) { LightingLoop(param); });
-}
-
-bool CIlvaneKeyboardDevice::StopLightingThread()
-{
-    return m_lightThread.Stop(1000);
-}
-
-void CIlvaneKeyboardDevice::LightingLoop(const ThreadParam &param)
-{
-    int sleepMs = 1;
-    while (!param.SleepOrStop(sleepMs)) {
-        if (!Link().IsOpen()) {
-            sleepMs = kLinkClosedSleepMs;
-            continue;
-        }
-        // While the main window drives the keyboard's lighting it draws
-        // nothing itself.
-        if (Link().IsLightHold()) {
-            sleepMs = kLightHoldSleepMs;
-            continue;
-        }
-        sleepMs = 1;
-        const LightInfoRecord selection = LightSelection();
-        const int effect = selection.selectItem;
-        if (effect >= 1 && effect <= 30 && effect != kPlayCustomList) {
-            std::lock_guard lock(m_schedulerLock);
-            m_scheduler->Turn(Zones(), selection);
-        } else {
-            m_player.Turn(Zones(), selection);
-        }
-        std::lock_guard light(DeviceLightLock());
-        m_area.Pass(Zones());
-    }
-    Trace("keyboard lighting thread stops");
-}
-
-// ---------------------------------------------------------------- listeners
-
-bool CIlvaneKeyboardDevice::OpenNotificationChannel(int typeCode, const std::string &path)
-{
-    CNotificationChannel &channel =
-        typeCode == kTypeKeyboardWireless ? m_wirelessChannel : m_wiredChannel;
-    return channel.Open(path, [this](std::uint16_t code) { HandleNotification(code); });
-}
-
-void CIlvaneKeyboardDevice::CloseNotificationChannel(int typeCode)
-{
-    (typeCode == kTypeKeyboardWireless ? m_wirelessChannel : m_wiredChannel).Close();
-}
-
-bool CIlvaneKeyboardDevice::NotificationChannelOpen(int typeCode) const
-{
-    return (typeCode == kTypeKeyboardWireless ? m_wirelessChannel : m_wiredChannel).IsOpen();
-}
-
-void CIlvaneKeyboardDevice::HandleNotification(std::uint16_t code)
-{
-    const KeyboardNotification n = DecodeKeyboardNotification(code);
-    switch (n.kind) {
-    case KeyboardNotification::Kind::ReloadAndReadSettings:
-        m_reloadProfile = true;
-        [[fallthrough]];
-    case KeyboardNotification::Kind::ReadSettings:
-        // One read-back 50 ms on; a second code before then re-arms the
-        // same timer.
-        if (MainWindow() != nullptr && m_timerTarget != nullptr)
-            MainWindow()->SetTimer(m_timerTarget, kTimerReadSettings, kReadBackDelayMs);
-        break;
-    case KeyboardNotification::Kind::ActiveRecord:
-        if (!Link().IsOpen())
-            break;
-        m_activeRecord = n.value;
-        RefreshPage();
-        break;
-    case KeyboardNotification::Kind::KeyDown:
-    case KeyboardNotification::Kind::KeyUp: {
-        if (!Link().IsOpen())
-            break;
-        const int position = m_commands.Binding().PositionOfSlot(n.value);
-        if (position < 0)
-            break; // a slot no page position is bound to
-        std::lock_guard lock(m_schedulerLock);
-        m_scheduler->KeyReaction(Zones(), LightSelection(), position,
-                                 n.kind == KeyboardNotification::Kind::KeyDown ? 1 : 2);
-        break;
-    }
-    case KeyboardNotification::Kind::Ignored:
-        break;
-    }
 }
