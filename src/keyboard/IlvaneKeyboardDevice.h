@@ -168,6 +168,7 @@ private:
     void ResetEffect();
     int MacroCount() const;
     std::vector<KeyColor> KeyColoursForProfile() const;
+    int WriteGroupBytes(int group, std::span<const std::uint8_t> bytes);
 
     // guarded by the profile lock
     CKeyboardProfiledata m_profile;
@@ -184,6 +185,8 @@ private:
     std::atomic<bool> m_reloadProfile{false};
     std::atomic<bool> m_streamFailed{false};
     std::atomic<std::uint32_t> m_streamFailedAt{0};
+    std::atomic<bool> m_colourFailed{false};
+    std::atomic<std::uint32_t> m_colourFailedAt{0};
 
     std::mutex m_schedulerLock; // the scheduler against its replacement
     std::unique_ptr<IKeyboardEffectScheduler> m_scheduler;

@@ -194,7 +194,7 @@ int CIlvaneKeyboardDevice::WriteCustomGroup(bool scaled)
     const std::vector<std::uint8_t> bytes = BuildColourGroup(
         m_commands.Binding(), m_commands.KeyCount(), colours,
         scaled ? std::span<const std::uint8_t>(levels) : std::span<const std::uint8_t>());
-    return m_commands.WriteColourGroup(LightSelection().customGroup, bytes);
+    return WriteGroupBytes(LightSelection().customGroup, bytes);
 }
 
 int CIlvaneKeyboardDevice::ReadGroup(int group, std::array<KeyColour, kKeyPositionCount> &colours)
@@ -214,7 +214,21 @@ int CIlvaneKeyboardDevice::WriteGroup(int group,
 {
     const std::vector<std::uint8_t> bytes =
         BuildColourGroup(m_commands.Binding(), m_commands.KeyCount(), colours);
-    return m_commands.WriteColourGroup(group, bytes);
+    return WriteGroupBytes(group, bytes);
+}
+
+int CIlvaneKeyboardDevice::WriteGroupBytes(int group, std::span<const std::uint8_t> bytes)
+{
+    // After a failed write the keyboard gets a rest, so one that stopped
+    // answering is not flooded by a painting user.
+    const std::uint32_t now = Zones().NowMs();
+    if (m_colourFailed && now - m_colourFailedAt < kStreamBackOffMs)
+        return kLinkNoAnswer;
+    const int result = m_commands.WriteColourGroup(group, bytes);
+    m_colourFailed = result != kLinkOk;
+    if (m_colourFailed)
+        m_colourFailedAt = now;
+    return result;
 }
 
 int CIlvaneKeyboardDevice::PaintKeys(const std::vector<int> &positions, const KeyColour &colour)

@@ -143,3 +143,21 @@ TEST_F(KeyboardStreamTest, OptionsOfThePageSaveAndWriteAsTheyShould)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyboardStreamTest, AFailedColourWriteRestsTheKeyboard)
+{
+    CKeyboardModel &keyboard = AddKeyboard();
+    Connect(keyboard);
+    std::array<KeyColour, kKeyPositionCount> colours{};
+    keyboard.ForceStatus(0xFF, true);
+    EXPECT_EQ(m_device->WriteGroup(1, colours), kLinkStatusFF);
+    keyboard.ClearLog();
+    EXPECT_EQ(m_device->WriteGroup(1, colours), kLinkNoAnswer);
+    EXPECT_TRUE(keyboard.ReceivedCommands().empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(CIlvaneUSBDevice::kStreamBackOffMs + 20));
+    EXPECT_EQ(m_device->WriteGroup(1, colours), kLinkOk);
+}
+
+} // namespace
