@@ -1,6 +1,7 @@
 #include "EmulatedDeviceFixture.h"
 
 #include "device/DeviceCatalogue.h"
+#include "lighting/LightTables.h"
 #include "lighting/TickClock.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "mouse/MouseImageFiles.h"
@@ -434,17 +435,22 @@ TEST_F(MouseDeviceTest, LightingThreadDrawsAtTheFrameIntervalAndStopsAtOnce)
     m_device->Zones().SetClock(clock);
     // Colour wheel at speed 4: a frame every 7 ticks of 2 ms.
     m_device->SetLightSelection(1 | 4 << 8 | 4 << 16 | 1 << 24, 0, 0, 0);
+    // The phase belongs to the thread while it runs; the zones may be read.
+    const std::uint8_t start = m_device->Zones().Phase().position;
+    m_device->Zones().SetZoneState(0, 0);
     m_device->StartLightingThread();
-    const auto position = [&] { return m_device->Zones().Phase().position; };
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
     settle();
-    const std::uint8_t start = position();
     clock.now += 13;
     settle();
-    EXPECT_EQ(position(), start);
+    EXPECT_EQ(m_device->GetZoneState(0), 0u);
     clock.now += 1;
-    ASSERT_TRUE(m_queue.RunUntil([&] { return position() != start; }, 2000));
-    EXPECT_EQ(position(), std::uint8_t(start + 1));
+    ASSERT_TRUE(m_queue.RunUntil([&] { return m_device->GetZoneState(0) != 0; }, 2000));
+    EXPECT_TRUE(m_device->StopLightingThread());
+    EXPECT_FALSE(m_device->LightingThreadRunning());
+    const std::uint8_t next = std::uint8_t(start + 1);
+    EXPECT_EQ(m_device->Zones().Phase().position, next);
+    EXPECT_EQ(m_device->GetZoneState(0), PackZone(lighting::kColourWheel[next], 255));
 
     // What the thread drew goes out with the next stream.
     m_device->SendLightFrame();
@@ -452,9 +458,6 @@ TEST_F(MouseDeviceTest, LightingThreadDrawsAtTheFrameIntervalAndStopsAtOnce)
     const auto frame = mouse.Memory(MemoryArea::LightFrame);
     EXPECT_EQ(frame[0], zone.red * zone.level >> 8);
     EXPECT_EQ(Sent(mouse), (Commands{0x12}));
-
-    EXPECT_TRUE(m_device->StopLightingThread());
-    EXPECT_FALSE(m_device->LightingThreadRunning());
     m_device->Zones().SetClock(SystemTickClock());
 }
 
