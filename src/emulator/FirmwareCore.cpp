@@ -54,6 +54,23 @@ int Index(MemoryArea area)
     return static_cast<int>(area);
 }
 
+// A request carries 0 in its status byte, and nothing after its payload: a
+// write's payload is byte 4 long; a read asks for byte 4 bytes and carries
+// none. Anything else is a frame built from stale memory.
+bool CleanPadding(const FirmwareFrame &request)
+{
+    if (request[7] != 0)
+        return false;
+    const Command *cmd = FindCommand(request[3]);
+    std::size_t payload = (cmd != nullptr && cmd->kind == Kind::Write) ? request[4] : 0;
+    for (std::size_t i = 8 + std::min<std::size_t>(payload, kFramePayloadMax); i < request.size();
+         ++i) {
+        if (request[i] != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::uint16_t FirmwareChecksum(std::span<const std::uint8_t, 64> frame)
@@ -115,6 +132,9 @@ FirmwareFrame CFirmwareCore::Handle(const FirmwareFrame &request)
 {
     std::uint16_t stated = static_cast<std::uint16_t>(request[1] | (request[2] << 8));
     if (request[0] != kFrameReportId || stated != FirmwareChecksum(request))
+        return Reply(request, kStatusMalformed);
+
+    if (!CleanPadding(request))
         return Reply(request, kStatusMalformed);
 
     const Command *cmd = FindCommand(request[3]);

@@ -23,8 +23,9 @@
 //         shooting patterns) outside a begin/end transaction. Real firmware
 //         is laxer; the models insist so that a missing bracket shows up in
 //         tests.
-//   0xFE  malformed: bad checksum, unknown command, length above 56, or a
-//         piece that does not fit inside the memory area.
+//   0xFE  malformed: bad checksum, a status byte or bytes after the payload
+//         that are not 0 (a read carries no payload), unknown command, length
+//         above 56, or a piece that does not fit inside the memory area.
 
 using FirmwareFrame = std::array<std::uint8_t, 64>;
 
