@@ -360,6 +360,7 @@ void CMainWnd::SetBackgroundMark(bool background)
 
 void CMainWnd::ShowAndRaise()
 {
+    Trace("show and raise");
     UpdateNoDevice();
     SetBackgroundMark(false);
     showNormal();

@@ -93,8 +93,11 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     if (family->power == nullptr)
         family->power = powerTree->findChild<CMpDevicePowerUI *>();
     const int powerIndex = powers->addWidget(powerTree);
-    if (family->power != nullptr)
+    if (family->power != nullptr) {
         family->power->SetDeviceType(row.typeCode, row.variant);
+        // Only the families with a battery show its part.
+        family->power->ShowPowerLayout(pageRow.powerLayoutShown != 0);
+    }
 
     family->page = new CDevicePageUI(pageTree);
     family->device = std::move(device);
@@ -411,7 +414,7 @@ int CMainWnd::FirstVisibleEntry() const
 int CMainWnd::VisibleEntryCount() const
 {
     int count = 0;
-    for (const CDeviceOptionUI *e : m_entries)
+    for (CDeviceOptionUI *e : m_entries)
         count += e->IsEntryVisible() ? 1 : 0;
     return count;
 }

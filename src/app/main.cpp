@@ -15,6 +15,7 @@
 #include "app/MainWnd.h"
 #include "app/SingleInstance.h"
 #include "device/DeviceMessages.h"
+#include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/DemoSession.h"
 #include "platform/Folders.h"

@@ -5,11 +5,12 @@
 #include "app/DeviceOptionUI.h"
 #include "app/DevicePageUI.h"
 #include "device/DeviceCatalogue.h"
+#include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "device/IlvaneUSBDevice.h"
 #include "emulator/Emulator.h"
 #include "emulator/MouseModel.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "ui/ControlUtil.h"
 #include "ui/UiStartup.h"
 

@@ -3,9 +3,10 @@
 #include "app/DbusService.h"
 #include "app/MainWnd.h"
 #include "app/SingleInstance.h"
+#include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "ui/UiStartup.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -25,7 +27,6 @@ TEST(SingleInstance, SecondStartAsksTheFirstToShowItself)
     CSingleInstance first(name);
     int shown = 0;
     ASSERT_TRUE(first.Listen([&] { ++shown; }));
-    CSingleInstance second(name);
     bool answered = false;
     // The second start runs in its own thread here so the first can answer.
     std::thread asker([&] { answered = CSingleInstance(name).AskRunningInstance(3000); });
@@ -56,6 +57,13 @@ TEST(SingleInstance, SecondProcessMakesTheFirstShowItselfAndEnds)
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
+    // Once after the first polling pass, once more for the second start.
+    QByteArray log;
+    const auto shows = [&] {
+        log += first.readAllStandardError();
+        return log.count("show and raise");
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows() >= 2; }, 3000));
     first.kill();
     first.waitForFinished();
 }
@@ -96,7 +104,7 @@ protected:
             CDbusService::kService, CDbusService::kPath, CDbusService::kInterface, method);
         call.setArguments(args);
         QDBusPendingCall pending = other.asyncCall(call);
-        QTest::qWaitFor([&] { return pending.isFinished(); }, 3000);
+        (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 3000);
         return pending.reply();
     }
 

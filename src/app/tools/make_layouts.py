@@ -59,7 +59,7 @@ PAGE_QSS = (
     "fx:0.5, fy:0.45, stop:0 #1C2534, stop:1 #12151C); }"
     'CDeviceKeyButtonUI { background: transparent; border: none; color: #C9D1DE; }'
     "CDeviceKeyButtonUI[styleClass=\"keycap\"] { background-color: rgba(30,36,48,0.92); "
-    "border: 1px solid #39445A; border-radius: 4px; font-size: 9px; }"
+    "border: 1px solid #39445A; border-radius: 4px; font-size: 9px; padding: 0; }"
     "CDeviceKeyButtonUI[styleClass=\"keycap\"]:hover { border-color: #0099FF; }"
     "CDeviceKeyButtonUI[styleClass=\"tag\"] { background-color: rgba(23,27,36,0.9); "
     "border: 1px solid #323B4D; border-radius: 11px; font-size: 10px; padding: 0 8px; }"
@@ -164,8 +164,8 @@ def mouse_page():
     px, py = 290, 14
     # Lights first so the tags stay on top of them.
     for i in range(7):  # left and right side strips, front to back
-        ch.append(light(f"light_{i}", px + 10 - i * 1, py + 120 + i * 25, 22, 22, "device_pic/strip_glow.svg"))
-        ch.append(light(f"light_{i + 7}", px + 188 + i * 1, py + 120 + i * 25, 22, 22, "device_pic/strip_glow.svg"))
+        ch.append(light(f"light_{i}", px + 14 - i * 1, py + 124 + i * 25, 16, 16, "device_pic/strip_glow.svg"))
+        ch.append(light(f"light_{i + 7}", px + 190 + i * 1, py + 124 + i * 25, 16, 16, "device_pic/strip_glow.svg"))
     ch.append(light("light_14", px + 80, py + 210, 60, 60, "device_pic/zone_glow.svg"))
     ch.append(picture(px, py, 220, 330, "device_pic/mouse.svg"))
     # The picture covers the strips: draw them again on top as small dots.
@@ -187,7 +187,7 @@ def keyboard_page():
     labels = [m.group(1).replace("\\\\", "\\") for m in re.finditer(r'^\s*(?:Key|Mod)?[({]"([^"]*)"', table, re.M)]
     assert len(labels) == 126, len(labels)
     u = 29.0
-    ox, oy = 20 + 1.4 * u, 30
+    ox, oy = 20 + 1.4 * u, 58
     pos = {}
     def put(p, x, y, w=1.0, h=1.0):
         pos[p] = (x, y, w, h)
@@ -226,17 +226,15 @@ def keyboard_page():
     put(118, 21.5, 4.25, 1, 2)
     # bottom row
     put(105, 0, 5.25, 1.25); put(106, 1.25, 5.25, 1.25); put(107, 2.5, 5.25, 1.25)
-    put(108, 3.75, 5.25, 6.25); put(109, 10, 5.25, 1.25); put(110, 11.25, 5.25, 1.25)
-    put(125, 12.5, 5.25, 1.25); put(112, 13.75, 5.25, 1.25)
+    put(108, 3.75, 5.25, 6.25)
+    put(109, 10, 5.25); put(110, 11, 5.25); put(125, 12, 5.25); put(111, 13, 5.25); put(112, 14, 5.25)
     put(113, 15.25, 5.25); put(114, 16.25, 5.25); put(115, 17.25, 5.25)
     put(116, 18.5, 5.25, 2); put(117, 20.5, 5.25)
-    # the FN and application keys share the right cluster
-    put(111, 12.5, 6.5, 1.25)  # application key, below the right modifiers
     # macro column
     for i in range(5): put(120 + i, -1.4, 1.25 + i)
     # extra keys of other layouts, in a row under the board
     extras = [62, 79, 80, 81, 82, 83, 100, 101, 102, 103]
-    for i, p in enumerate(extras): put(p, 0 + i * 1.1 if i < 0 else 1.5 + i * 1.05, 6.5)
+    for i, p in enumerate(extras): put(p, 1.5 + i * 1.05, 6.5)
     put(104, -5, -5)  # no key
     assert all(p in pos for p in range(126) if p != 104), [p for p in range(126) if p not in pos]
     ch = [picture(4, 4, 780, 300, "device_pic/keyboard.svg").replace(">", ">", 1)]
