@@ -151,12 +151,33 @@ TEST_F(MainWndTest, TimersWaitWhileTheComputerSleeps)
     EXPECT_TRUE(WaitFor([&] { return m_window->TimerArmed(Entry(kTypeMouse), kTimerLightFrame); }));
 }
 
-TEST(AppRules, DpiRule)
+TEST_F(MainWndTest, FitToMonitorDrawsFor96Or144)
 {
-    EXPECT_EQ(AppRules::DpiForMonitor(1500, 960), 96);
-    EXPECT_EQ(AppRules::DpiForMonitor(1501, 961), 144);
-    EXPECT_EQ(AppRules::DpiForMonitor(1501, 960), 96);
-    EXPECT_EQ(AppRules::DpiForMonitor(1920, 1080), 144);
+    for (const auto &[monitor, dpi] : {std::pair{QSize(1500, 960), 96},
+                                       {QSize(1501, 961), 144},
+                                       {QSize(1500, 961), 96},
+                                       {QSize(1501, 960), 96}}) {
+        m_window->SetMonitorSizeOverride(monitor);
+        m_window->FitToMonitor();
+        EXPECT_EQ(m_window->Dpi(), dpi) << monitor.width() << "x" << monitor.height();
+    }
+}
+
+TEST_F(MainWndTest, LightPreviewRepaintsOnlyWhatChanged)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    CDevicePageUI *page = m_window->PageOfRow(catalogue::DeviceRowOfType(kTypeMouse));
+    ASSERT_NE(page, nullptr);
+    page->ApplyLightPaints();
+    // Many paints between two refreshes: the last one is shown, once.
+    for (int i = 0; i < 50; ++i)
+        page->PaintLightButton("light_3", std::uint8_t(i), 0x20, 0x30, 255);
+    EXPECT_EQ(page->ApplyLightPaints(), 1);
+    EXPECT_EQ(page->ShownLight("light_3"), QColor(49, 0x20, 0x30));
+    page->PaintLightButton("light_3", 49, 0x20, 0x30, 255);
+    EXPECT_EQ(page->ApplyLightPaints(), 0); // unchanged: nothing repainted
+    page->PaintLightButton("no_such_button", 1, 2, 3, 255);
+    EXPECT_EQ(page->ApplyLightPaints(), 0);
 }
 
 TEST(AppRules, WorkToolBlockIsByteExact)
