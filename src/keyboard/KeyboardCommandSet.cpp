@@ -169,8 +169,7 @@ int CKeyboardCommandSet::WriteMacros(const std::filesystem::path &folder,
         if (result != kLinkOk)
             return MacroFailure(result);
     }
-    const macro::MacroImageBuild image =
-        macro::BuildMacroImage(folder, usedMacros, MacroCapacity());
+    const MacroImageBuild image = BuildMacroImage(folder, usedMacros, MacroCapacity());
     if (image.result != 0 || image.bytes.empty())
         return image.result;
     int result = m_link.Begin();

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-namespace macro {
-
 namespace {
 
 void PutU16(std::vector<std::uint8_t> &b, std::size_t at, std::size_t value)
@@ -16,7 +14,9 @@ void PutU16(std::vector<std::uint8_t> &b, std::size_t at, std::size_t value)
     b[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-CMacroImage::Record ReadEvents(const Json::Value &file)
+} // namespace
+
+CMacroImage::Record MacroRecordFromFile(const Json::Value &file)
 {
     CMacroImage::Record record;
     const Json::Value &events = file.isObject() ? file["Events"] : Json::Value::nullSingleton();
@@ -24,11 +24,9 @@ CMacroImage::Record ReadEvents(const Json::Value &file)
         return record;
     record.reserve(events.size());
     for (const Json::Value &event : events)
-        record.push_back(EventToDevice(event));
+        record.push_back(macro::EventToDevice(event));
     return record;
 }
-
-} // namespace
 
 std::size_t CMacroImage::Length(std::span<const Record> records)
 {
@@ -77,7 +75,7 @@ MacroImageBuild BuildMacroImage(const std::filesystem::path &folder,
         }
         const std::filesystem::path file = store.MacroFilePath(index);
         records.push_back(file.empty() ? CMacroImage::Record{}
-                                       : ReadEvents(files.readjsonFile(file)));
+                                       : MacroRecordFromFile(files.readjsonFile(file)));
     }
     const std::size_t length = CMacroImage::Length(records);
     const std::size_t limit =
@@ -86,5 +84,3 @@ MacroImageBuild BuildMacroImage(const std::filesystem::path &folder,
         return {static_cast<int>((length - limit) / 4) + 1, {}};
     return {0, CMacroImage::Build(records)};
 }
-
-} // namespace macro

@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <json/value.h>
 #include <span>
 #include <vector>
-
-namespace macro {
 
 // The block in which macros reach a device (the keyboard and the mouse use
 // the same layout):
@@ -35,6 +34,11 @@ public:
     static std::vector<std::uint8_t> Build(std::span<const Record> records);
 };
 
+// The events of a macro or shooting-pattern file ("Events"), in the device's
+// four-byte form; a file without an "Events" list gives a record without
+// events.
+CMacroImage::Record MacroRecordFromFile(const Json::Value &file);
+
 // What building the image of a device's macros gave.
 struct MacroImageBuild
 {
@@ -52,5 +56,3 @@ struct MacroImageBuild
 // with ((length - capacity) / 4) + 1.
 MacroImageBuild BuildMacroImage(const std::filesystem::path &folder,
                                 const std::vector<int> &usedMacros, int capacity);
-
-} // namespace macro

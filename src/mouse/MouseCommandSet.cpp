@@ -142,8 +142,7 @@ int CMouseCommandSet::WriteMacros(const std::filesystem::path &folder,
         if (result != kLinkOk)
             return MacroFailure(result);
     }
-    const mouseimages::Image image =
-        mouseimages::BuildMacroImage(folder, usedMacros, m_info.MacroCapacity());
+    const MacroImageBuild image = BuildMacroImage(folder, usedMacros, m_info.MacroCapacity());
     if (image.result != mouseimages::kImageReady || image.bytes.empty())
         return image.result;
     if (!Reachable())
@@ -160,7 +159,7 @@ int CMouseCommandSet::WriteMacros(const std::filesystem::path &folder,
 int CMouseCommandSet::WriteShootPatterns(const std::filesystem::path &folder)
 {
     // The files first: a damaged pattern sends nothing at all.
-    const mouseimages::Image image = mouseimages::BuildShootImage(folder);
+    const MacroImageBuild image = mouseimages::BuildShootImage(folder);
     if (image.result != mouseimages::kImageReady)
         return image.result;
     std::lock_guard command(m_link.CommandLock());

@@ -1,4 +1,4 @@
-#include "mouse/MacroImage.h"
+#include "macro/MacroImage.h"
 #include "mouse/MouseInfo.h"
 #include "mouse/MouseKeyInfo.h"
 #include "mouse/MouseKeyTable.h"
