@@ -5,6 +5,7 @@
 #include "cli/CliContext.h"
 #include "cli/HeadsetCommands.h"
 #include "device/DeviceCatalogue.h"
+#include "macro/AssignmentCaption.h"
 #include "macro/KeyTables.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "mouse/IlvaneMousePadDevice.h"
@@ -421,14 +422,7 @@ std::string AssignmentText(const KeyAssignment &a)
 
 std::string InfoText(const std::optional<KeyInfoText> &text)
 {
-    if (!text)
-        return {};
-    if (!text->plainText.empty())
-        return text->plainText;
-    std::string joined;
-    for (const std::string &key : text->nameKeys)
-        joined += (joined.empty() ? "" : "+") + key;
-    return joined;
+    return text ? assignment::CaptionText(*text) : std::string();
 }
 
 // A name key of a button function or a key, or TYPE,P1,P2.
@@ -494,7 +488,7 @@ int RunKeysCommand(CCliContext &context, const std::vector<std::string> &args)
         row["slot"] = slot == CMouseKeyTable::kUnbound ? Json::Value() : Json::Value(slot);
         if (j < int(keys.size())) {
             row["assignment"] = AssignmentText(keys[j].current);
-            row["text"] = InfoText(mousekeyinfo::Describe(keys[j].current, macros));
+            row["text"] = InfoText(assignment::Caption(keys[j].current, macros));
         }
         list.append(row);
     }

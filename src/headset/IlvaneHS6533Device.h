@@ -1,13 +1,13 @@
 #pragma once
 
 #include "device/IlvaneUSBDevice.h"
+#include "device/NotificationChannel.h"
 #include "headset/HeadsetAudio.h"
 #include "headset/HeadsetEffects.h"
 #include "headset/HeadsetRecord.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
-#include "mouse/NotificationChannel.h"
 #include "platform/WorkerThread.h"
 #include "profile/Hs6533Profiledata.h"
 

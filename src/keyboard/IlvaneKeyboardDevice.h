@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/IlvaneUSBDevice.h"
+#include "device/NotificationChannel.h"
 #include "keyboard/KeyboardCodec.h"
 #include "keyboard/KeyboardCommandSet.h"
 #include "keyboard/KeyboardEffectDriver.h"
@@ -8,7 +9,6 @@
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
-#include "mouse/NotificationChannel.h"
 #include "platform/WorkerThread.h"
 #include "profile/KeyboardProfiledata.h"
 

@@ -1,23 +1,13 @@
 #include "keyboard/KeyboardKeyNames.h"
 
 #include "keyboard/KeyPositions.h"
-#include "mouse/MouseKeyInfo.h"
+#include "macro/AssignmentCaption.h"
 
 #include <cstdio>
 
 namespace keyboardnames {
 
 namespace {
-
-std::string Joined(const KeyInfoText &text)
-{
-    if (!text.plainText.empty())
-        return text.plainText;
-    std::string joined;
-    for (const std::string &key : text.nameKeys)
-        joined += (joined.empty() ? "" : "+") + key;
-    return joined;
-}
 
 std::string TripleText(const KeyAssignment &a)
 {
@@ -38,10 +28,10 @@ std::string AssignmentName(const KeyAssignment &assignment, std::span<const std:
     if (assignment.type == 0xD0 && assignment.param1 == 0xA2 && assignment.param2 >= 1 &&
         assignment.param2 <= 5)
         return "M" + std::to_string(assignment.param2);
-    const auto text = mousekeyinfo::Describe(assignment, macroNames);
+    const auto text = assignment::Caption(assignment, macroNames);
     if (!text)
         return TripleText(assignment);
-    const std::string joined = Joined(*text);
+    const std::string joined = assignment::CaptionText(*text);
     return joined.empty() ? TripleText(assignment) : joined;
 }
 
@@ -50,11 +40,11 @@ std::string PositionName(int position)
     if (!PositionHoldsKey(position))
         return PositionLabel(position);
     const KeyAssignment own = DefaultTripleOfPosition(position);
-    const auto text = mousekeyinfo::Describe(own, {});
+    const auto text = assignment::Caption(own, {});
     if (own.type == 0x20 && text && text->nameKeys.size() == 1)
         return text->nameKeys.front();
     if (own.type == 0x30 && text)
-        return Joined(*text);
+        return assignment::CaptionText(*text);
     return PositionLabel(position);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/IlvaneUSBDevice.h"
+#include "device/NotificationChannel.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
@@ -9,7 +10,6 @@
 #include "mouse/MouseKeyTable.h"
 #include "mouse/MousePage.h"
 #include "mouse/MouseSettingsRecord.h"
-#include "mouse/NotificationChannel.h"
 #include "platform/WorkerThread.h"
 #include "profile/MouseProfiledata.h"
 

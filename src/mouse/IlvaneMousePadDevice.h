@@ -1,12 +1,12 @@
 #pragma once
 
 #include "device/IlvaneUSBDevice.h"
+#include "device/NotificationChannel.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
 #include "mouse/MousePadEffects.h"
 #include "mouse/MousePadRecord.h"
-#include "mouse/NotificationChannel.h"
 #include "platform/WorkerThread.h"
 #include "profile/BasicProfiledata.h"
 

@@ -229,7 +229,7 @@ TEST(MouseKeyInfo, CaptionsForEachKindOfAssignment)
         {{0, 0x99, 0x00, 0x00}, {}, "关闭", true},
     };
     for (const Case &c : cases) {
-        const auto text = mousekeyinfo::Describe(c.a, macros);
+        const auto text = assignment::Caption(c.a, macros);
         ASSERT_EQ(text.has_value(), c.found) << int(c.a.type);
         if (text) {
             EXPECT_EQ(text->nameKeys, c.keys) << int(c.a.type);

@@ -1,4 +1,4 @@
-#include "mouse/NotificationChannel.h"
+#include "device/NotificationChannel.h"
 
 #include "platform/Trace.h"
 
