@@ -4,6 +4,8 @@
 #include "device/HidBackend.h"
 #include "device/IlvaneUSBDevice.h"
 
+#include <cstdio>
+#include <ostream>
 #include <vector>
 
 int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredType,
@@ -44,4 +46,43 @@ int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredTy
     link.SetLinkMode(wireless ? CDeviceLink::kModeWireless : CDeviceLink::kModeWired);
     link.SetOpen(true);
     return kExitOk;
+}
+
+int Failed(CCliContext &context, const std::string &what, int result)
+{
+    return context.DeviceError(what + " (result " + std::to_string(result) + ")");
+}
+
+void Print(CCliContext &context, const Json::Value &values)
+{
+    if (context.Json()) {
+        context.PrintJson(values);
+        return;
+    }
+    for (const std::string &name : values.getMemberNames())
+        context.Out() << name << '=' << values[name].asString() << '\n';
+}
+
+std::optional<int> ParseNumber(const std::string &text, int low, int high)
+{
+    // Ten characters hold every number the commands take, 0x-prefixed too.
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used, text.rfind("0x", 0) == 0 ? 16 : 10);
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (used != text.size() || value < low || value > high)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string ColourText(int red, int green, int blue)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", red & 0xFF, green & 0xFF, blue & 0xFF);
+    return text;
 }

@@ -2,6 +2,9 @@
 
 #include "cli/CliContext.h"
 
+#include <json/value.h>
+
+#include <optional>
 #include <string>
 
 class CIlvaneUSBDevice;
@@ -13,3 +16,16 @@ class CIlvaneUSBDevice;
 // its message was printed.
 int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredType,
                      int wirelessType, const std::string &word);
+
+// A device operation's failure: what went wrong and its result, then the exit
+// status of a device failure.
+int Failed(CCliContext &context, const std::string &what, int result);
+
+// Values as name=value lines, or as one JSON object with --json.
+void Print(CCliContext &context, const Json::Value &values);
+
+// A whole decimal (or 0x hexadecimal) number within [low, high].
+std::optional<int> ParseNumber(const std::string &text, int low, int high);
+
+// A colour as six hexadecimal digits, red first.
+std::string ColourText(int red, int green, int blue);

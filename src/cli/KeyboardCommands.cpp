@@ -30,22 +30,6 @@ bool IsKeyboard(const std::vector<std::string> &args)
     return !args.empty() && args[0] == "keyboard";
 }
 
-std::optional<int> ParseNumber(const std::string &text, int low, int high)
-{
-    if (text.empty())
-        return std::nullopt;
-    std::size_t used = 0;
-    long value = 0;
-    try {
-        value = std::stol(text, &used, text.rfind("0x", 0) == 0 ? 16 : 10);
-    } catch (...) {
-        return std::nullopt;
-    }
-    if (used != text.size() || value < low || value > high)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
 std::optional<KeyColour> ParseColour(const std::string &text)
 {
     if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -53,13 +37,6 @@ std::optional<KeyColour> ParseColour(const std::string &text)
     const int value = std::stoi(text, nullptr, 16);
     return KeyColour{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
                      static_cast<std::uint8_t>(value)};
-}
-
-std::string ColourText(int red, int green, int blue)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02x%02x%02x", red & 0xFF, green & 0xFF, blue & 0xFF);
-    return text;
 }
 
 std::string Hex(const std::uint8_t *bytes, std::size_t count)
@@ -71,21 +48,6 @@ std::string Hex(const std::uint8_t *bytes, std::size_t count)
         text += pair;
     }
     return text;
-}
-
-int Failed(CCliContext &context, const std::string &what, int result)
-{
-    return context.DeviceError(what + " (result " + std::to_string(result) + ")");
-}
-
-void Print(CCliContext &context, const Json::Value &values)
-{
-    if (context.Json()) {
-        context.PrintJson(values);
-        return;
-    }
-    for (const std::string &name : values.getMemberNames())
-        context.Out() << name << '=' << values[name].asString() << '\n';
 }
 
 // The keyboard, opened with its tables read back and its profile loaded.
