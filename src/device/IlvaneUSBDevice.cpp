@@ -1,9 +1,11 @@
 #include "device/IlvaneUSBDevice.h"
 
+#include "device/EntryTimers.h"
 #include "device/FamilyPaths.h"
 #include "device/FunctionPage.h"
 #include "lighting/BaseEffects.h"
 #include "lighting/LightSelectionWords.h"
+#include "platform/MainWindowPort.h"
 #include "platform/TextUtil.h"
 #include "platform/Trace.h"
 
@@ -281,4 +283,10 @@ std::filesystem::path CIlvaneUSBDevice::DefaultDataFile() const
 std::filesystem::path CIlvaneUSBDevice::UserDataFolder() const
 {
     return FamilyUserDataFolder(m_familyName);
+}
+
+void CIlvaneUSBDevice::ScheduleSettingsReadBack(unsigned delayMs)
+{
+    if (m_mainWindow != nullptr && m_timerTarget != nullptr)
+        m_mainWindow->SetTimer(m_timerTarget, kTimerReadSettings, delayMs);
 }

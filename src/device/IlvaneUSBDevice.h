@@ -18,6 +18,7 @@
 #include <vector>
 
 class IMainWindowPort;
+class ITimerTarget;
 
 // The base of every device object: the driver of one device family. It owns
 // the command link, the device information block, the lighting state and the
@@ -118,6 +119,9 @@ public:
     IDevicePage *Page() const { return m_page; }
     void BindEntry(IDeviceEntry *entry) { m_entry = entry; }
     IDeviceEntry *Entry() const { return m_entry; }
+    // The timers of the device's list entry, which read the settings back
+    // after the user changed them on the device itself.
+    void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
     void SetActive(bool active) { m_active = active; }
     bool IsActive() const { return m_active; }
 
@@ -153,6 +157,9 @@ protected:
     // The link is open, runs through the receiver and the device answers.
     bool LinkPeerPresent();
     void SetLightSelectionRecord(const LightInfoRecord &selection);
+    // Starts the entry's settings read-back timer (1002), due in delayMs;
+    // nothing without a main window or an entry timer target.
+    void ScheduleSettingsReadBack(unsigned delayMs);
 
     std::vector<LightListEntry> m_zoneRecords;  // guarded by the device light lock
     std::vector<LightEffectStep> m_customSteps; // guarded by the profile lock
@@ -175,6 +182,7 @@ private:
     // page
     IDevicePage *m_page = nullptr;
     IDeviceEntry *m_entry = nullptr;
+    ITimerTarget *m_timerTarget = nullptr;
     int m_keyCount = 0;
     int m_powerLayoutShown = 0;
     int m_logoLightIndex = -1;

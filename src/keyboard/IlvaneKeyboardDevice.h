@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-class ITimerTarget;
-
 // The keyboard: wired (type 1) or through its receiver (type 9). It owns the
 // keyboard's profile, binds the page's 170 key positions to the keyboard's
 // key slots and LED slots, pushes the profile to the keyboard (settings
@@ -155,8 +153,6 @@ public:
     // The key buttons' tooltips: each key's own name and what it does now.
     std::vector<KeyTooltip> KeyTooltips() const;
 
-    void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
-
 private:
     // The binding of the last key-table write, kept in the data folder so
     // that re-assigned keys are found again at the next connection.
@@ -195,5 +191,4 @@ private:
     CWorkerThread m_lightThread;
     CNotificationChannel m_wiredChannel{"keyboard listener (wired)"};
     CNotificationChannel m_wirelessChannel{"keyboard listener (wireless)"};
-    ITimerTarget *m_timerTarget = nullptr;
 };

@@ -211,8 +211,7 @@ void CIlvaneKeyboardDevice::HandleNotification(std::uint16_t code)
     case KeyboardNotification::Kind::ReadSettings:
         // One read-back 50 ms on; a second code before then re-arms the
         // same timer.
-        if (MainWindow() != nullptr && m_timerTarget != nullptr)
-            MainWindow()->SetTimer(m_timerTarget, kTimerReadSettings, kReadBackDelayMs);
+        ScheduleSettingsReadBack(kReadBackDelayMs);
         break;
     case KeyboardNotification::Kind::ActiveRecord:
         if (!Link().IsOpen())

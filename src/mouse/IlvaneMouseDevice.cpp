@@ -377,8 +377,7 @@ void CIlvaneMouseDevice::HandleNotification(std::uint16_t code, bool wired)
     const MouseNotification n = MouseNotification::Decode(code);
     switch (n.kind) {
     case MouseNotification::Kind::SettingsChanged:
-        if (MainWindow() != nullptr && m_timerTarget != nullptr)
-            MainWindow()->SetTimer(m_timerTarget, kTimerReadSettings, kReadBackDelayMs);
+        ScheduleSettingsReadBack(kReadBackDelayMs);
         break;
     case MouseNotification::Kind::ButtonPressed:
         if (wired)

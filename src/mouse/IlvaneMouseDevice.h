@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-class ITimerTarget;
-
 // The mouse: wired (type 2) or through its receiver (type 6). It owns the
 // mouse's profile, keeps the page's button positions bound to the mouse's key
 // slots, pushes the profile to the mouse (key table, macros, shooting
@@ -121,8 +119,6 @@ public:
     MousePageView PageView() const;
 
     void BindMousePage(IMousePage *page) { m_mousePage = page; }
-    // The list entry's timers (1002 reads the settings back).
-    void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
 
 private:
     void LightingLoop(const ThreadParam &param);
@@ -156,5 +152,4 @@ private:
     CNotificationChannel m_wirelessChannel{"mouse listener (wireless)"};
 
     IMousePage *m_mousePage = nullptr;
-    ITimerTarget *m_timerTarget = nullptr;
 };

@@ -267,8 +267,8 @@ void CIlvaneMousePadDevice::CloseNotificationChannel()
 
 void CIlvaneMousePadDevice::HandleNotification(std::uint16_t code)
 {
-    if (code == 0x0401 && MainWindow() != nullptr && m_timerTarget != nullptr)
-        MainWindow()->SetTimer(m_timerTarget, kTimerReadSettings, kReadBackDelayMs);
+    if (code == 0x0401)
+        ScheduleSettingsReadBack(kReadBackDelayMs);
 }
 
 void CIlvaneMousePadDevice::StartLightingThread()

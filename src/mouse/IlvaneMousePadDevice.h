@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-class ITimerTarget;
-
 // The lit mousepad (type 3): always on its cable, 15 light zones, no keys.
 // Its profile holds only the shared lighting sections. It sends its lighting
 // in a 21-byte settings record, computes its software lighting on its own
@@ -74,7 +72,6 @@ public:
 
     const CLightLists &LightLists() const { return m_lightLists; }
     std::vector<std::string> MacroNames() const;
-    void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
 
 private:
     void LightingLoop(const ThreadParam &param);
@@ -98,5 +95,4 @@ private:
     CWorkerThread m_lightThread;
     std::atomic<bool> m_restartKeyEffects{false};
     CNotificationChannel m_channel{"mousepad listener"};
-    ITimerTarget *m_timerTarget = nullptr;
 };
