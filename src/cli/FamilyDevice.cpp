@@ -3,9 +3,11 @@
 #include "device/DeviceCatalogue.h"
 #include "device/HidBackend.h"
 #include "device/IlvaneUSBDevice.h"
+#include "macro/KeyTables.h"
 
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredType,
@@ -85,4 +87,32 @@ std::string ColourText(int red, int green, int blue)
     char text[8];
     std::snprintf(text, sizeof text, "%02x%02x%02x", red & 0xFF, green & 0xFF, blue & 0xFF);
     return text;
+}
+
+std::optional<KeyAssignment> ParseKeyOrTriple(const std::string &text, KeyAssignment a)
+{
+    const int keyboard = keytables::FindKeyByNameKey(text);
+    if (keyboard >= 0) {
+        const KeyTableEntry &e = keytables::KeyboardKeys()[keyboard];
+        a.type = e.type;
+        a.param1 = e.param1;
+        a.param2 = e.param2;
+        return a;
+    }
+    std::istringstream parts(text);
+    std::string part;
+    int values[3];
+    int n = 0;
+    while (std::getline(parts, part, ',')) {
+        const auto v = ParseNumber(part, 0, 255);
+        if (!v || n == 3)
+            return std::nullopt;
+        values[n++] = *v;
+    }
+    if (n != 3)
+        return std::nullopt;
+    a.type = static_cast<std::uint8_t>(values[0]);
+    a.param1 = static_cast<std::uint8_t>(values[1]);
+    a.param2 = static_cast<std::uint8_t>(values[2]);
+    return a;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliContext.h"
+#include "profile/KeyAssignment.h"
 
 #include <json/value.h>
 
@@ -29,3 +30,8 @@ std::optional<int> ParseNumber(const std::string &text, int low, int high);
 
 // A colour as six hexadecimal digits, red first.
 std::string ColourText(int red, int green, int blue);
+
+// a with the type and parameters of a keyboard key (by its name key) or of
+// TYPE,P1,P2 (each 0 to 255, decimal or 0x hexadecimal); nothing for other
+// text.
+std::optional<KeyAssignment> ParseKeyOrTriple(const std::string &text, KeyAssignment a);

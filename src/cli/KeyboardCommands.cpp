@@ -222,31 +222,7 @@ std::optional<KeyAssignment> ParseAssignment(const std::string &text, const KeyL
 {
     if (text == "default")
         return key.defaultAssignment;
-    KeyAssignment a;
-    const int row = keytables::FindKeyByNameKey(text);
-    if (row >= 0) {
-        const KeyTableEntry &e = keytables::KeyboardKeys()[row];
-        a.type = e.type;
-        a.param1 = e.param1;
-        a.param2 = e.param2;
-        return a;
-    }
-    std::istringstream parts(text);
-    std::string part;
-    int values[3];
-    int n = 0;
-    while (std::getline(parts, part, ',')) {
-        const auto v = ParseNumber(part, 0, 255);
-        if (!v || n == 3)
-            return std::nullopt;
-        values[n++] = *v;
-    }
-    if (n != 3)
-        return std::nullopt;
-    a.type = static_cast<std::uint8_t>(values[0]);
-    a.param1 = static_cast<std::uint8_t>(values[1]);
-    a.param2 = static_cast<std::uint8_t>(values[2]);
-    return a;
+    return ParseKeyOrTriple(text, KeyAssignment{});
 }
 
 int KeyboardBind(CCliContext &context, const std::vector<std::string> &args)
