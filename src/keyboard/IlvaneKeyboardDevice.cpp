@@ -81,8 +81,7 @@ void CIlvaneKeyboardDevice::LoadLightList()
         return;
     CMacroStore macros(folder);
     macros.LoadMacroList();
-    for (const MacroItem &item : macros.Items())
-        m_macroNames.push_back(item.name);
+    m_macroNames = macros.Names();
 }
 
 void CIlvaneKeyboardDevice::LoadProfile()

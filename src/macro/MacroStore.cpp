@@ -227,3 +227,12 @@ fs::path CMacroStore::MacroFilePath(int index) const
         return {};
     return m_folder / (guid + ".mac");
 }
+
+std::vector<std::string> CMacroStore::Names() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_items.size());
+    for (const MacroItem &item : m_items)
+        names.push_back(item.name);
+    return names;
+}

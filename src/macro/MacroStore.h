@@ -46,6 +46,8 @@ public:
     void LoadMacroList();
 
     const std::vector<MacroItem> &Items() const { return m_items; }
+    // The macros' names in list order: what key assignments show for a macro.
+    std::vector<std::string> Names() const;
     int GetSelectedIndex() const { return m_selected; }
     // Selects an item (-1 or out of range: none).
     void SelectMacro(int index);

@@ -70,8 +70,7 @@ void CIlvaneMouseDevice::LoadLightList()
         return;
     CMacroStore macros(folder);
     macros.LoadMacroList();
-    for (const MacroItem &item : macros.Items())
-        m_macroNames.push_back(item.name);
+    m_macroNames = macros.Names();
 }
 
 void CIlvaneMouseDevice::LoadProfile()

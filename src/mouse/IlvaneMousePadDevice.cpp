@@ -65,8 +65,7 @@ void CIlvaneMousePadDevice::LoadLightList()
         return;
     CMacroStore macros(folder, CMacroStore::kReadOnlyListFileName);
     macros.LoadMacroList();
-    for (const MacroItem &item : macros.Items())
-        m_macroNames.push_back(item.name);
+    m_macroNames = macros.Names();
 }
 
 void CIlvaneMousePadDevice::LoadProfile()
