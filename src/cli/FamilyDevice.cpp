@@ -82,6 +82,13 @@ std::optional<int> ParseNumber(const std::string &text, int low, int high)
     return static_cast<int>(value);
 }
 
+std::string VersionText(std::uint16_t version)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%x.%02x", version >> 8, version & 0xFF);
+    return text;
+}
+
 std::string ColourText(int red, int green, int blue)
 {
     char text[8];

@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,9 @@ void Print(CCliContext &context, const Json::Value &values);
 
 // A whole decimal (or 0x hexadecimal) number within [low, high].
 std::optional<int> ParseNumber(const std::string &text, int low, int high);
+
+// The release number as the maker writes it: 0x0112 is 1.12.
+std::string VersionText(std::uint16_t version);
 
 // A colour as six hexadecimal digits, red first.
 std::string ColourText(int red, int green, int blue);

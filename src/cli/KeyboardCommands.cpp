@@ -74,10 +74,7 @@ int KeyboardInfo(CCliContext &context, const std::vector<std::string> &args)
     Json::Value v;
     v["key-slots"] = keyboard.DeviceKeyCount();
     v["macro-memory"] = keyboard.Info()[CKeyboardCommandSet::kInfoMacroUnits] * 128;
-    const std::uint16_t version = keyboard.Link().FirmwareVersion();
-    char text[16];
-    std::snprintf(text, sizeof text, "%x.%02x", version >> 8, version & 0xFF);
-    v["firmware"] = text;
+    v["firmware"] = VersionText(keyboard.Link().FirmwareVersion());
     v["block"] = Hex(keyboard.Info().data(), keyboard.Info().size());
     Print(context, v);
     return kExitOk;

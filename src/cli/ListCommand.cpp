@@ -1,4 +1,5 @@
 #include "cli/CliContext.h"
+#include "cli/FamilyDevice.h"
 #include "device/DeviceCatalogue.h"
 #include "device/DeviceLink.h"
 #include "device/HidBackend.h"
@@ -32,14 +33,6 @@ const char *FamilyWord(int typeCode)
 bool IsWirelessType(int typeCode)
 {
     return typeCode == kTypeMouseWireless || typeCode == kTypeKeyboardWireless;
-}
-
-// The release number as the maker writes it: 0x0112 is 1.12.
-std::string VersionText(std::uint16_t version)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%x.%02x", version >> 8, version & 0xFF);
-    return text;
 }
 
 const char *PowerText(std::uint8_t state)

@@ -76,14 +76,6 @@ std::string Hex(const std::uint8_t *bytes, std::size_t count)
     return text;
 }
 
-// The release number as the maker writes it: 0x0112 is 1.12.
-std::string VersionText(std::uint16_t version)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%x.%02x", version >> 8, version & 0xFF);
-    return text;
-}
-
 Json::Value LightingValues(const LightInfoRecord &s)
 {
     Json::Value v;
