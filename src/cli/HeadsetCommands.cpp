@@ -4,6 +4,7 @@
 
 #include "cli/HeadsetCommands.h"
 
+#include "cli/FamilyDevice.h"
 #include "device/DeviceCatalogue.h"
 #include "headset/IlvaneHS6533Device.h"
 
@@ -17,7 +18,9 @@ namespace {
 
 constexpr int kBandLimit = 24; // band gains the equaliser takes, either way
 
-std::optional<int> ParseNumber(const std::string &text, int low, int high)
+// A whole decimal number within [low, high]; the audio settings take no
+// hexadecimal.
+std::optional<int> ParseDecimal(const std::string &text, int low, int high)
 {
     if (text.empty() || text.size() > 6)
         return std::nullopt;
@@ -37,37 +40,9 @@ std::optional<int> ParseNumber(const std::string &text, int low, int high)
 // main window does; then loads its profile and starts its audio library.
 int OpenHeadset(CCliContext &context, CIlvaneHS6533Device &headset)
 {
-    const auto backend = context.Backend();
-    if (!backend)
-        return kExitDeviceFailed;
-    std::vector<std::string> paths;
-    if (!backend->Enumerate(paths))
-        return context.DeviceError("cannot list the HID interfaces");
-    std::vector<InterfaceRow> slots = catalogue::InterfaceSlots();
-    int chosen = -1;
-    for (const std::string &path : paths) {
-        const catalogue::PathFields fields = catalogue::ReadPathFields(path);
-        HidInterfaceInfo info;
-        if (!catalogue::PreMatch(fields, slots) || !backend->Describe(path, info))
-            continue;
-        const int slot =
-            catalogue::FullMatch(path, fields, info.attributes.vendorId, info.attributes.productId,
-                                 info.collection.caps.usagePage, info.collection.caps.usage, slots);
-        if (slot >= 0 && slots[slot].typeCode == kTypeHeadset && slots[slot].role == kRolePrimary) {
-            chosen = slot;
-            break;
-        }
-    }
-    if (chosen < 0)
-        return context.NoDevice("no headset is connected");
-    const InterfaceRow &row = slots[chosen];
-    headset.ApplyCatalogueRow(catalogue::DeviceRowOfType(kTypeHeadset));
-    headset.SetInterfaceRow(row);
-    CDeviceLink &link = headset.Link();
-    if (!link.WiredChannel().Open(row.devicePath, true, true, true, false))
-        return context.DeviceError("cannot open " + row.devicePath);
-    link.SetLinkMode(CDeviceLink::kModeWired);
-    link.SetOpen(true);
+    const int opened = OpenFamilyDevice(context, headset, kTypeHeadset, kTypeHeadset, "headset");
+    if (opened != kExitOk)
+        return opened;
     headset.LoadProfile();
     const CHeadsetAudio::StartResult started = headset.StartAudio();
     if (started == CHeadsetAudio::StartResult::kInitFailed)
@@ -145,19 +120,19 @@ int RunHeadsetSetCommand(CCliContext &context, const std::vector<std::string> &a
         const std::string text = args[i].substr(eq + 1);
         std::optional<int> value;
         if (s.name == "mic" || s.name == "monitor")
-            value = ParseNumber(text, 0, 100);
+            value = ParseDecimal(text, 0, 100);
         else if (s.name == "mic-mute" || s.name == "monitor-mute" || s.name == "voice")
-            value = ParseNumber(text, 0, 1);
+            value = ParseDecimal(text, 0, 1);
         else if (s.name == "eq")
-            value = ParseNumber(text, eqpresets::kFirst, eqpresets::kLast);
+            value = ParseDecimal(text, eqpresets::kFirst, eqpresets::kLast);
         else if (s.name == "voice-type")
-            value = ParseNumber(text, 1, 4);
+            value = ParseDecimal(text, 1, 4);
         else if (s.name.rfind("band.", 0) == 0) {
-            const auto band = ParseNumber(s.name.substr(5), 1, kEqBandCount);
+            const auto band = ParseDecimal(s.name.substr(5), 1, kEqBandCount);
             if (!band)
                 return context.UsageError("bands are band.1 to band.10");
             s.band = *band;
-            value = ParseNumber(text, -kBandLimit, kBandLimit);
+            value = ParseDecimal(text, -kBandLimit, kBandLimit);
         } else
             return context.UsageError("unknown headset setting \"" + s.name +
                                       "\" (mic, mic-mute, monitor, monitor-mute, eq, band.N, "
