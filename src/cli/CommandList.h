@@ -31,3 +31,5 @@ VORNEL_COMMAND("paint", RunPaintCommand, "keyboard GROUP POSITION=RRGGBB ...",
                "paint keys of the keyboard's custom colour group GROUP")
 VORNEL_COMMAND("eq", RunEqCommand, "headset save NAME | headset delete NAME",
                "save the current equaliser bands as a custom curve, or delete one")
+VORNEL_COMMAND("stream", RunStreamCommand, "keyboard|mouse|mousepad SECONDS",
+               "run the device's lighting and push its light frames for SECONDS")

@@ -90,3 +90,37 @@ TEST_F(KeyboardCommandsTest, BindWritesTheKeyAndPaintWritesTheGroup)
 }
 
 } // namespace
+
+namespace {
+
+int CountLightStreamFrames(const std::string &trace)
+{
+    int frames = 0;
+    for (size_t at = trace.find("> 04 "); at != std::string::npos; at = trace.find("> 04 ", at + 1))
+        if (trace.compare(at + 11, 2, "12") == 0)
+            ++frames;
+    return frames;
+}
+
+} // namespace
+
+TEST_F(KeyboardCommandsTest, StreamPushesFramesOnlyForTheEffectsTheProgramDraws)
+{
+    // Effect 29 is drawn by the program and streamed; effect 3 runs in the
+    // keyboard itself, so nothing is streamed for it.
+    struct Case
+    {
+        const char *effect;
+        bool streamed;
+    } cases[] = {{"effect=29", true}, {"effect=3", false}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(Run({"set", "keyboard", c.effect}).status, 0) << c.effect;
+        testing::internal::CaptureStderr();
+        const CliRun stream = Run({"--trace-frames", "stream", "keyboard", "1"});
+        const std::string trace = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(stream.status, 0) << stream.err;
+        EXPECT_EQ(CountLightStreamFrames(trace) > 0, c.streamed) << c.effect;
+    }
+    EXPECT_EQ(Run({"stream", "keyboard", "0"}).status, 2);
+    EXPECT_EQ(Run({"stream", "headset", "1"}).status, 2);
+}

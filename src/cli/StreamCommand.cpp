@@ -1,0 +1,72 @@
+// vornelctl stream FAMILY SECONDS: connect a device as the configurator does,
+// run its lighting thread and push its light frames for a while, so the
+// frames can be watched with --trace-frames. The keyboard draws most of its
+// effects itself; it is streamed to only for the effects the program draws
+// (audio-reactive and external colour), as the configurator does.
+#include "cli/CliContext.h"
+#include "cli/FamilyDevice.h"
+#include "device/DeviceCatalogue.h"
+#include "keyboard/IlvaneKeyboardDevice.h"
+#include "mouse/IlvaneMouseDevice.h"
+#include "mouse/IlvaneMousePadDevice.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The list entry pushes a frame every 5 ms over a cable and every 500 ms
+// through a receiver.
+constexpr int kWiredFrameMs = 5;
+constexpr int kWirelessFrameMs = 500;
+
+struct Streamed
+{
+    std::unique_ptr<CIlvaneUSBDevice> device;
+    int wiredType;
+    int wirelessType;
+};
+
+Streamed MakeDevice(const std::string &family)
+{
+    if (family == "keyboard")
+        return {std::make_unique<CIlvaneKeyboardDevice>(), kTypeKeyboard, kTypeKeyboardWireless};
+    if (family == "mouse")
+        return {std::make_unique<CIlvaneMouseDevice>(), kTypeMouse, kTypeMouseWireless};
+    if (family == "mousepad")
+        return {std::make_unique<CIlvaneMousePadDevice>(), kTypeMousePad, kTypeMousePad};
+    return {};
+}
+
+} // namespace
+
+int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
+{
+    if (args.size() != 2)
+        return context.UsageError("stream takes a family (keyboard, mouse, mousepad) and seconds");
+    Streamed streamed = MakeDevice(args[0]);
+    if (!streamed.device)
+        return context.UsageError("stream: \"" + args[0] +
+                                  "\" is not supported (keyboard, mouse, mousepad)");
+    const std::optional<int> seconds = ParseNumber(args[1], 1, 3600);
+    if (!seconds)
+        return context.UsageError("stream: seconds must be a whole number from 1 to 3600");
+
+    CIlvaneUSBDevice &device = *streamed.device;
+    if (const int opened =
+            OpenFamilyDevice(context, device, streamed.wiredType, streamed.wirelessType, args[0]);
+        opened != kExitOk)
+        return opened;
+    device.OnDeviceOpened();
+
+    const int period = device.Link().IsWireless() ? kWirelessFrameMs : kWiredFrameMs;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(*seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        device.SendLightFrame();
+        if (context.Interrupt().Wait(period))
+            break;
+    }
+    return kExitOk;
+}
