@@ -312,8 +312,8 @@ void CIlvaneHS6533Device::CloseNotificationChannel()
 
 void CIlvaneHS6533Device::HandleNotification(std::uint16_t code)
 {
-    if (code == 0x0401 && MainWindow() != nullptr && m_timerTarget != nullptr)
-        MainWindow()->SetTimer(m_timerTarget, kTimerReadSettings, kReadBackDelayMs);
+    if (code == 0x0401)
+        ScheduleSettingsReadBack(kReadBackDelayMs);
 }
 
 void CIlvaneHS6533Device::StartLightingThread()

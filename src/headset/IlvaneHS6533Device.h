@@ -86,7 +86,6 @@ public:
     bool OpenNotificationChannel(const std::string &path);
     void CloseNotificationChannel();
     void HandleNotification(std::uint16_t code);
-    void SetEntryTimerTarget(ITimerTarget *target) { m_timerTarget = target; }
 
     // --- lighting thread ---
     void StartLightingThread();
@@ -120,7 +119,6 @@ private:
     int m_frameTicks = 0; // lighting thread only
     CWorkerThread m_lightThread;
     CNotificationChannel m_channel{"headset listener"};
-    ITimerTarget *m_timerTarget = nullptr;
     std::atomic<bool> m_reportsFailed{false};
     std::atomic<std::uint32_t> m_reportsFailedAt{0};
 };
