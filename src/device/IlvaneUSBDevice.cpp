@@ -4,10 +4,14 @@
 #include "device/FamilyPaths.h"
 #include "device/FunctionPage.h"
 #include "lighting/BaseEffects.h"
+#include "lighting/LightLists.h"
 #include "lighting/LightSelectionWords.h"
+#include "platform/Folders.h"
 #include "platform/MainWindowPort.h"
 #include "platform/TextUtil.h"
 #include "platform/Trace.h"
+#include "profile/BasicProfiledata.h"
+#include "profile/ProfileStore.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -289,4 +293,28 @@ void CIlvaneUSBDevice::ScheduleSettingsReadBack(unsigned delayMs)
 {
     if (m_mainWindow != nullptr && m_timerTarget != nullptr)
         m_mainWindow->SetTimer(m_timerTarget, kTimerReadSettings, delayMs);
+}
+
+void CIlvaneUSBDevice::SetFamilyProfilePaths(CBasicProfiledata &profile)
+{
+    std::lock_guard lock(ProfileLock());
+    const std::filesystem::path folder = UserDataFolder();
+    profile.SetDefaultPath(DefaultDataFile());
+    if (folder.empty())
+        return;
+    CProfileStore store;
+    store.SetFolders(folder, DefaultDataFile());
+    store.InitProfiles();
+    profile.SetProfilePath(store.GetSelectedPath());
+    if (IsPlainFileName(LightConfigName() + ".config"))
+        profile.SetLightConfigPath(folder / (LightConfigName() + ".config"));
+}
+
+void CIlvaneUSBDevice::LoadFamilyLightList(CBasicProfiledata &profile, CLightLists &lightLists)
+{
+    std::lock_guard lock(ProfileLock());
+    lightLists.Load(ProgramDataDir() / "DefaultData" / "default_light.json",
+                    profile.GetLightConfigPath(), GetDeviceNumber());
+    profile.SetBuiltInLightCount(lightLists.BuiltInCount());
+    profile.SetLightDeviceNumber(GetDeviceNumber());
 }

@@ -19,6 +19,8 @@
 
 class IMainWindowPort;
 class ITimerTarget;
+class CBasicProfiledata;
+class CLightLists;
 
 // The base of every device object: the driver of one device family. It owns
 // the command link, the device information block, the lighting state and the
@@ -160,6 +162,12 @@ protected:
     // Starts the entry's settings read-back timer (1002), due in delayMs;
     // nothing without a main window or an entry timer target.
     void ScheduleSettingsReadBack(unsigned delayMs);
+    // The family's default profile, its selected user profile and its light
+    // config in the user's folder (only the default without a user folder).
+    void SetFamilyProfilePaths(CBasicProfiledata &profile);
+    // The built-in and user light lists of this device number, counted into
+    // the profile.
+    void LoadFamilyLightList(CBasicProfiledata &profile, CLightLists &lightLists);
 
     std::vector<LightListEntry> m_zoneRecords;  // guarded by the device light lock
     std::vector<LightEffectStep> m_customSteps; // guarded by the profile lock

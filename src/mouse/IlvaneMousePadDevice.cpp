@@ -7,7 +7,6 @@
 #include "platform/Folders.h"
 #include "platform/MainWindowPort.h"
 #include "platform/Trace.h"
-#include "profile/ProfileStore.h"
 
 #include <algorithm>
 
@@ -39,26 +38,13 @@ CIlvaneMousePadDevice::~CIlvaneMousePadDevice()
 
 void CIlvaneMousePadDevice::SetProfilePaths()
 {
-    std::lock_guard profile(ProfileLock());
-    const std::filesystem::path folder = UserDataFolder();
-    m_profile.SetDefaultPath(DefaultDataFile());
-    if (folder.empty())
-        return;
-    CProfileStore store;
-    store.SetFolders(folder, DefaultDataFile());
-    store.InitProfiles();
-    m_profile.SetProfilePath(store.GetSelectedPath());
-    if (IsPlainFileName(LightConfigName() + ".config"))
-        m_profile.SetLightConfigPath(folder / (LightConfigName() + ".config"));
+    SetFamilyProfilePaths(m_profile);
 }
 
 void CIlvaneMousePadDevice::LoadLightList()
 {
     std::lock_guard profile(ProfileLock());
-    m_lightLists.Load(ProgramDataDir() / "DefaultData" / "default_light.json",
-                      m_profile.GetLightConfigPath(), GetDeviceNumber());
-    m_profile.SetBuiltInLightCount(m_lightLists.BuiltInCount());
-    m_profile.SetLightDeviceNumber(GetDeviceNumber());
+    LoadFamilyLightList(m_profile, m_lightLists);
     m_macroNames.clear();
     const std::filesystem::path folder = UserDataFolder();
     if (folder.empty())
