@@ -3,6 +3,7 @@
 #include "platform/Trace.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -323,4 +324,25 @@ int CDeviceLink::QueryPresence()
         return kLinkNoAnswer;
     // The receiver answers 0xFF in byte 8 while its device is awake and in range.
     return answer[frame::kPayloadByte] == 0xFF ? kLinkOk : kLinkNoAnswer;
+}
+
+bool CDeviceLink::Reachable()
+{
+    if (!IsWireless())
+        return true;
+    return IsOpen() && QueryPresence() == kLinkOk;
+}
+
+int CDeviceLink::ReadStatusBlock(std::span<std::uint8_t, kStatusBlockLength> status)
+{
+    std::lock_guard command(m_commandLock);
+    if (!Reachable())
+        return kLinkNoAnswer;
+    std::array<std::uint8_t, kStatusBlockLength> read{};
+    const int result = ReadStatus(read, 0);
+    if (result != kLinkOk)
+        return result;
+    read[3] = IsWireless() ? 1 : 0;
+    std::copy(read.begin(), read.end(), status.begin());
+    return kLinkOk;
 }

@@ -116,6 +116,14 @@ public:
     // 1 when the receiver reports its device present; 1 without asking in
     // wired mode; 0 otherwise.
     int QueryPresence();
+    // Wired: always; wireless: the link is open and the receiver reports its
+    // device present.
+    bool Reachable();
+    // The device's six status bytes, with byte 3 set to 1 in wireless mode
+    // and 0 wired. 0 without asking when a wireless device is not reachable;
+    // status is left as it was unless the read succeeded.
+    static constexpr std::size_t kStatusBlockLength = 6;
+    int ReadStatusBlock(std::span<std::uint8_t, kStatusBlockLength> status);
 
 private:
     int TimeoutMs() const { return IsWireless() ? kWirelessTimeoutMs : kWiredTimeoutMs; }

@@ -23,9 +23,7 @@ int FirstFailure(int data, int end)
 
 bool CKeyboardCommandSet::Reachable()
 {
-    if (!m_link.IsWireless())
-        return true;
-    return m_link.IsOpen() && m_link.QueryPresence() == kLinkOk;
+    return m_link.Reachable();
 }
 
 int CKeyboardCommandSet::ReadInfo()
@@ -202,16 +200,7 @@ int CKeyboardCommandSet::WriteColourGroup(int group, std::span<const std::uint8_
 
 int CKeyboardCommandSet::ReadStatus(std::array<std::uint8_t, kStatusSize> &status)
 {
-    std::lock_guard command(m_link.CommandLock());
-    if (!Reachable())
-        return kLinkNoAnswer;
-    std::array<std::uint8_t, kStatusSize> read{};
-    const int result = m_link.ReadStatus(read, 0);
-    if (result != kLinkOk)
-        return result;
-    read[3] = m_link.IsWireless() ? 1 : 0;
-    status = read;
-    return kLinkOk;
+    return m_link.ReadStatusBlock(status);
 }
 
 int CKeyboardCommandSet::KeyCount() const

@@ -22,7 +22,7 @@ class CKeyboardCommandSet
 {
 public:
     static constexpr std::size_t kRecordSize = 26;
-    static constexpr std::size_t kStatusSize = 6;
+    static constexpr std::size_t kStatusSize = CDeviceLink::kStatusBlockLength;
     static constexpr int kColourGroups = 10;
     static constexpr std::uint16_t kColourGroupSize = 512;
     // Information bytes: the key count and the macro memory in 128-byte units.

@@ -20,9 +20,7 @@ int MacroFailure(int result)
 
 bool CMouseCommandSet::Reachable()
 {
-    if (!m_link.IsWireless())
-        return true;
-    return m_link.IsOpen() && m_link.QueryPresence() == kLinkOk;
+    return m_link.Reachable();
 }
 
 int CMouseCommandSet::ReadInfo(std::array<std::uint8_t, CDeviceLink::kInfoLength> &info)
@@ -179,16 +177,7 @@ int CMouseCommandSet::WriteShootPatterns(const std::filesystem::path &folder)
 
 int CMouseCommandSet::ReadStatus(std::array<std::uint8_t, kStatusSize> &status)
 {
-    std::lock_guard command(m_link.CommandLock());
-    if (!Reachable())
-        return kLinkNoAnswer;
-    std::array<std::uint8_t, kStatusSize> read{};
-    const int result = m_link.ReadStatus(read, 0);
-    if (result != kLinkOk)
-        return result;
-    read[3] = m_link.IsWireless() ? 1 : 0;
-    status = read;
-    return kLinkOk;
+    return m_link.ReadStatusBlock(status);
 }
 
 void CMouseCommandSet::BindFromProfile(std::span<const KeyListEntry> keys)

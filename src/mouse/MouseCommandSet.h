@@ -24,7 +24,7 @@
 class CMouseCommandSet
 {
 public:
-    static constexpr std::size_t kStatusSize = 6;
+    static constexpr std::size_t kStatusSize = CDeviceLink::kStatusBlockLength;
 
     explicit CMouseCommandSet(CDeviceLink &link) : m_link(link) {}
 
