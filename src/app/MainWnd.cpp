@@ -67,6 +67,7 @@ CMainWnd::~CMainWnd()
         if (family->device) {
             family->device->BindPage(nullptr);
             family->device->BindEntry(nullptr);
+            family->device->SetEntryTimerTarget(nullptr);
         }
         family->device.reset();
     }

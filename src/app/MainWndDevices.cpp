@@ -129,6 +129,8 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     ControlUtil::SetText(entryTree, "device_select_name", row.familyName);
     entry->SetDevice(&dev);
     dev.BindEntry(entry);
+    // Changes made on the device itself are read back through the entry's timers.
+    dev.SetEntryTimerTarget(entry);
     family->entry = entry;
     if (Dpi() != 96) {
         DpiScaler::Apply(entry, Dpi());
