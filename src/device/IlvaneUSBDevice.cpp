@@ -152,16 +152,7 @@ void CIlvaneUSBDevice::SendLightFrame()
 {
     if (!m_softwareLighting)
         return;
-    const int zones = m_zones.ZoneCount();
-    if (m_page != nullptr) {
-        for (int i = 0; i < zones && i < int(m_lightButtons.size()); ++i) {
-            const std::string &name = m_lightButtons[i];
-            if (name.empty() || !m_page->IsButtonVisible(name))
-                continue;
-            const ZoneLight zone = m_zones.Zone(i);
-            m_page->PaintLightButton(name, zone.red, zone.green, zone.blue, zone.level);
-        }
-    }
+    PaintLightButtons();
     if (m_link.IsWireless())
         return;
     // After a failed stream the device gets a rest before the next frame, so a
@@ -175,6 +166,20 @@ void CIlvaneUSBDevice::SendLightFrame()
     m_streamFailed = result != kLinkOk;
     if (m_streamFailed)
         m_streamFailedAt = m_zones.NowMs();
+}
+
+void CIlvaneUSBDevice::PaintLightButtons()
+{
+    if (m_page == nullptr)
+        return;
+    const int zones = m_zones.ZoneCount();
+    for (int i = 0; i < zones && i < int(m_lightButtons.size()); ++i) {
+        const std::string &name = m_lightButtons[i];
+        if (name.empty() || !m_page->IsButtonVisible(name))
+            continue;
+        const ZoneLight zone = m_zones.Zone(i);
+        m_page->PaintLightButton(name, zone.red, zone.green, zone.blue, zone.level);
+    }
 }
 
 void CIlvaneUSBDevice::SetZoneState(int zone, std::uint32_t packed)

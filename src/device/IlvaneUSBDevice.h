@@ -168,6 +168,9 @@ protected:
     // The built-in and user light lists of this device number, counted into
     // the profile.
     void LoadFamilyLightList(CBasicProfiledata &profile, CLightLists &lightLists);
+    // Shows every visible light button in its zone's colour and level, for
+    // families whose stream is not the base class's.
+    void PaintLightButtons();
 
     std::vector<LightListEntry> m_zoneRecords;  // guarded by the device light lock
     std::vector<LightEffectStep> m_customSteps; // guarded by the profile lock

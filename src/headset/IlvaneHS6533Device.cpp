@@ -251,6 +251,7 @@ void CIlvaneHS6533Device::SendLightFrame()
 {
     if (!SoftwareLighting())
         return;
+    PaintLightButtons();
     // After a failed frame the headset gets a rest, so one that stopped
     // answering is not flooded; the caller (a UI timer) is not held up.
     if (m_reportsFailed && Zones().NowMs() - m_reportsFailedAt < kReportsBackOffMs)

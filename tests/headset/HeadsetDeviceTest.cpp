@@ -3,6 +3,7 @@
 
 #include "HeadsetFixture.h"
 
+#include "device/DeviceFakes.h"
 #include "headset/HeadsetLightReports.h"
 
 #include <set>
@@ -88,9 +89,15 @@ TEST_F(HeadsetDeviceTest, AFrameGoesOutAsTwelveReportsInOrderWithTheCap)
     EXPECT_EQ(headset.LightColours(0x22)[8], (std::array<std::uint8_t, 3>{5, 10, 15}));
 
     // The frame goes out with the light-stream timer while the program holds
-    // the lighting, and not at all otherwise.
+    // the lighting, and not at all otherwise; the page's preview shows it.
+    CRecordingPage page;
+    page.buttons = {"light_0", "light_8"};
+    m_device->BindPage(&page);
+    m_device->InitDevicePage();
     m_device->SendLightFrame();
     EXPECT_EQ(headset.LightReportCount(), 24);
+    EXPECT_EQ(page.painted["light_8"], (CRecordingPage::Paint{10, 20, 30, 128}));
+    m_device->BindPage(nullptr);
     m_device->SetSoftwareLighting(false);
     m_device->SendLightFrame();
     EXPECT_EQ(headset.LightReportCount(), 24);
