@@ -86,6 +86,27 @@ TEST_F(MainWndTest, PluggedMouseIsShownSelectedAndItsCycleRuns)
     EXPECT_FALSE(m_window->TimerArmed(entry, kTimerPresence)); // wired: no presence check
 }
 
+TEST_F(MainWndTest, ASettingChangedOnTheDeviceIsReadBack)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    CMouseModel &mouse = m_emulator->AddMouse();
+    ASSERT_TRUE(WaitFor([&] {
+        return Entry(kTypeMouse)->IsEntryVisible() &&
+               m_window->TimerArmed(Entry(kTypeMouse), kTimerLightFrame);
+    }));
+    // A button on the mouse changed a setting: the mouse says so on its
+    // notification interface and the entry's read-back timer reads it.
+    mouse.ClearLog();
+    mouse.SendNotification(0x0401);
+    const auto settingsRead = [&] {
+        for (const LoggedReport &report : mouse.Received())
+            if (report.bytes.size() > 3 && report.bytes[0] == 0x04 && report.bytes[3] == 0x05)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(settingsRead));
+}
+
 TEST_F(MainWndTest, UnpluggingTheOnlyDeviceShowsNoDevice)
 {
     ASSERT_TRUE(m_window->WindowInit());
