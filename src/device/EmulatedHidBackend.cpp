@@ -22,7 +22,7 @@ constexpr std::size_t kMaxReport = 4096 + 1;
 struct CEmulatedHidBackend::Interface
 {
     int id = 0;
-    EmulatedInterfaceSpec spec;
+    EmulatedInterfaceDesc desc;
     std::vector<HidCollection> collections;
     std::vector<std::string> paths;
     std::vector<std::weak_ptr<Channel>> channels;
@@ -90,8 +90,8 @@ public:
                 return -1;
         }
         // The handler is fixed at plug time, so no lock is needed to call it.
-        if (m_interface->spec.onWrite)
-            m_interface->spec.onWrite(std::span(data, length));
+        if (m_interface->desc.onWrite)
+            m_interface->desc.onWrite(std::span(data, length));
         return static_cast<int>(length);
     }
 
@@ -125,21 +125,21 @@ CEmulatedHidBackend::CEmulatedHidBackend() = default;
 
 CEmulatedHidBackend::~CEmulatedHidBackend() = default;
 
-int CEmulatedHidBackend::Plug(EmulatedInterfaceSpec spec)
+int CEmulatedHidBackend::Plug(EmulatedInterfaceDesc desc)
 {
     auto iface = std::make_shared<Interface>();
-    iface->collections = ParseReportDescriptor(spec.reportDescriptor);
+    iface->collections = ParseReportDescriptor(desc.reportDescriptor);
     if (iface->collections.empty())
         return -1;
-    iface->spec = std::move(spec);
+    iface->desc = std::move(desc);
     std::lock_guard guard(m_lock);
     iface->id = ++m_nextId;
     const std::size_t count = iface->collections.size();
     for (std::size_t i = 0; i < count; ++i) {
         char path[96];
         std::snprintf(path, sizeof path, "emu:hidraw%d#vid_%04x&pid_%04x&mi_%02x", iface->id,
-                      iface->spec.vendorId, iface->spec.productId,
-                      static_cast<unsigned>(iface->spec.interfaceNumber & 0xFF));
+                      iface->desc.vendorId, iface->desc.productId,
+                      static_cast<unsigned>(iface->desc.interfaceNumber & 0xFF));
         std::string text = path;
         if (count > 1) {
             std::snprintf(path, sizeof path, "&col%02zx", i + 1);
@@ -267,8 +267,8 @@ bool CEmulatedHidBackend::Describe(const std::string &path, HidInterfaceInfo &in
     if (!Resolve(path, iface, index))
         return false;
     info.path = path;
-    info.attributes = {iface->spec.vendorId, iface->spec.productId, iface->spec.versionNumber};
-    info.interfaceNumber = iface->spec.interfaceNumber;
+    info.attributes = {iface->desc.vendorId, iface->desc.productId, iface->desc.versionNumber};
+    info.interfaceNumber = iface->desc.interfaceNumber;
     info.collectionNumber = iface->collections.size() == 1 ? 0 : static_cast<int>(index + 1);
     info.collection = iface->collections[index];
     return true;

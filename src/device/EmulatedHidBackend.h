@@ -13,7 +13,7 @@
 
 // A virtual USB HID interface: what a device model plugs into the emulated
 // back-end.
-struct EmulatedInterfaceSpec
+struct EmulatedInterfaceDesc
 {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
@@ -50,7 +50,7 @@ public:
     // Plugs an interface in; its collections appear from the next Enumerate.
     // Returns its id (a new one per plug, like a new hidraw node number), or
     // -1 when the report descriptor holds no usable collection.
-    int Plug(EmulatedInterfaceSpec spec);
+    int Plug(EmulatedInterfaceDesc desc);
 
     // Pulls it out: its paths vanish, probes fail, and channels open on it
     // fail (waiting reads and writes return -1 at once).

@@ -92,15 +92,15 @@ void CEmulator::PlugCableLocked(Entry &entry)
     if (entry.cableId >= 0)
         return;
     const ModelIdentity &id = entry.model->Identity();
-    EmulatedInterfaceSpec spec;
-    spec.vendorId = id.vendorId;
-    spec.productId = id.productId;
-    spec.versionNumber = id.version;
-    spec.interfaceNumber = id.interfaceNumber;
-    spec.reportDescriptor = *id.descriptor;
+    EmulatedInterfaceDesc desc;
+    desc.vendorId = id.vendorId;
+    desc.productId = id.productId;
+    desc.versionNumber = id.version;
+    desc.interfaceNumber = id.interfaceNumber;
+    desc.reportDescriptor = *id.descriptor;
     std::shared_ptr<CDeviceModel> model = entry.model;
-    spec.onWrite = [model](std::span<const std::uint8_t> report) { model->ReceiveReport(report); };
-    entry.cableId = m_backend->Plug(std::move(spec));
+    desc.onWrite = [model](std::span<const std::uint8_t> report) { model->ReceiveReport(report); };
+    entry.cableId = m_backend->Plug(std::move(desc));
     entry.cableWanted = true;
     std::shared_ptr<CEmulatedHidBackend> backend = m_backend;
     int interfaceId = entry.cableId;
@@ -113,18 +113,18 @@ void CEmulator::PlugReceiverLocked(Entry &entry)
 {
     if (!entry.receiver || entry.receiverId >= 0)
         return;
-    EmulatedInterfaceSpec spec;
-    spec.vendorId = entry.receiver->VendorId();
-    spec.productId = entry.receiver->ProductId();
-    spec.versionNumber = entry.receiver->Version();
-    spec.interfaceNumber = 1;
-    spec.reportDescriptor = InterfaceOneDescriptor();
+    EmulatedInterfaceDesc desc;
+    desc.vendorId = entry.receiver->VendorId();
+    desc.productId = entry.receiver->ProductId();
+    desc.versionNumber = entry.receiver->Version();
+    desc.interfaceNumber = 1;
+    desc.reportDescriptor = InterfaceOneDescriptor();
     std::shared_ptr<CReceiverModel> receiver = entry.receiver;
     std::shared_ptr<CDeviceModel> model = entry.model; // the receiver relays to it
-    spec.onWrite = [receiver, model](std::span<const std::uint8_t> report) {
+    desc.onWrite = [receiver, model](std::span<const std::uint8_t> report) {
         receiver->ReceiveReport(report);
     };
-    entry.receiverId = m_backend->Plug(std::move(spec));
+    entry.receiverId = m_backend->Plug(std::move(desc));
     entry.receiverWanted = true;
     std::shared_ptr<CEmulatedHidBackend> backend = m_backend;
     int interfaceId = entry.receiverId;

@@ -127,22 +127,22 @@ QString UserData(const QWidget *w)
     return w != nullptr ? w->property("userdata").toString() : QString();
 }
 
-void SetBkImage(QWidget *w, const QString &imageSpec)
+void SetBkImage(QWidget *w, const QString &imageDesc)
 {
     if (w == nullptr)
         return;
-    w->setProperty("bkimage", imageSpec);
-    const ImageSpec spec = ImageSpec::Parse(imageSpec);
+    w->setProperty("bkimage", imageDesc);
+    const ImageDesc desc = ImageDesc::Parse(imageDesc);
     CSkinResources &skin = CSkinResources::Instance();
     if (auto *label = qobject_cast<QLabel *>(w)) {
         // A label of fixed size gets the picture at that size, others at the
         // picture's own size.
         const bool fixed = label->minimumSize() == label->maximumSize();
-        label->setPixmap(skin.Pixmap(spec.file, fixed ? label->minimumSize() : QSize(),
+        label->setPixmap(skin.Pixmap(desc.file, fixed ? label->minimumSize() : QSize(),
                                      label->devicePixelRatioF()));
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         button->setIcon(
-            QIcon(skin.Pixmap(spec.file, button->iconSize(), button->devicePixelRatioF())));
+            QIcon(skin.Pixmap(desc.file, button->iconSize(), button->devicePixelRatioF())));
     } else {
         w->update();
     }

@@ -58,7 +58,7 @@ QString UserData(const QWidget *w);
 // Shows an image reference ("file='power/powered.png'" or a plain name) on a
 // control: a label shows it as its picture, a button as its icon, other
 // controls keep it in their "bkimage" property for their own painting.
-void SetBkImage(QWidget *w, const QString &imageSpec);
+void SetBkImage(QWidget *w, const QString &imageDesc);
 QString BkImage(const QWidget *w);
 
 } // namespace ControlUtil

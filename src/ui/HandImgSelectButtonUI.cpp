@@ -39,8 +39,8 @@ void CHandImgSelectButtonUI::SetCursorName(const QString &name)
 
 QSize CHandImgSelectButtonUI::ImageSize() const
 {
-    const ImageSpec spec = ImageSpec::Parse(m_handImage);
-    const QPixmap pixmap = CSkinResources::Instance().Pixmap(spec.file);
+    const ImageDesc desc = ImageDesc::Parse(m_handImage);
+    const QPixmap pixmap = CSkinResources::Instance().Pixmap(desc.file);
     return pixmap.isNull() ? QSize() : pixmap.deviceIndependentSize().toSize();
 }
 
@@ -58,8 +58,8 @@ void CHandImgSelectButtonUI::SetPanOffset(QPoint offset)
 void CHandImgSelectButtonUI::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
-    const ImageSpec spec = ImageSpec::Parse(m_handImage);
-    const QPixmap pixmap = CSkinResources::Instance().Pixmap(spec.file);
+    const ImageDesc desc = ImageDesc::Parse(m_handImage);
+    const QPixmap pixmap = CSkinResources::Instance().Pixmap(desc.file);
     if (pixmap.isNull())
         return;
     QPainter painter(this);

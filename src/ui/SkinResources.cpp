@@ -32,13 +32,13 @@ QRect ParseRect(const QString &text)
 
 } // namespace
 
-ImageSpec ImageSpec::Parse(const QString &text)
+ImageDesc ImageDesc::Parse(const QString &text)
 {
-    ImageSpec spec;
+    ImageDesc desc;
     const QString trimmed = text.trimmed();
     if (!trimmed.contains('=')) {
-        spec.file = trimmed;
-        return spec;
+        desc.file = trimmed;
+        return desc;
     }
     static const QRegularExpression pair(R"((\w+)\s*=\s*'([^']*)')");
     for (auto it = pair.globalMatch(trimmed); it.hasNext();) {
@@ -46,15 +46,15 @@ ImageSpec ImageSpec::Parse(const QString &text)
         const QString key = m.captured(1).toLower();
         const QString value = m.captured(2);
         if (key == "file")
-            spec.file = value;
+            desc.file = value;
         else if (key == "source")
-            spec.source = ParseRect(value);
+            desc.source = ParseRect(value);
         else if (key == "dest")
-            spec.dest = ParseRect(value);
+            desc.dest = ParseRect(value);
         else if (key == "fade")
-            spec.fade = std::clamp(value.toInt(), 0, 255);
+            desc.fade = std::clamp(value.toInt(), 0, 255);
     }
-    return spec;
+    return desc;
 }
 
 CSkinResources &CSkinResources::Instance()
@@ -165,26 +165,26 @@ QPixmap CSkinResources::Pixmap(const QString &name, QSize size, qreal ratio)
     return pixmap;
 }
 
-void CSkinResources::Draw(QPainter &painter, const QRect &target, const QString &imageSpec)
+void CSkinResources::Draw(QPainter &painter, const QRect &target, const QString &imageDesc)
 {
-    const ImageSpec spec = ImageSpec::Parse(imageSpec);
-    if (spec.file.isEmpty() || target.isEmpty())
+    const ImageDesc desc = ImageDesc::Parse(imageDesc);
+    if (desc.file.isEmpty() || target.isEmpty())
         return;
     QRect where = target;
-    if (!spec.dest.isEmpty())
-        where = spec.dest.translated(target.topLeft()).intersected(target);
+    if (!desc.dest.isEmpty())
+        where = desc.dest.translated(target.topLeft()).intersected(target);
     const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     // A source part is cut from the image at its own size; a whole image is
     // rendered at the size it is drawn.
     const QPixmap pixmap =
-        spec.source.isEmpty() ? Pixmap(spec.file, where.size(), ratio) : Pixmap(spec.file);
+        desc.source.isEmpty() ? Pixmap(desc.file, where.size(), ratio) : Pixmap(desc.file);
     if (pixmap.isNull())
         return;
     painter.save();
-    painter.setOpacity(painter.opacity() * spec.fade / 255.0);
-    if (spec.source.isEmpty())
+    painter.setOpacity(painter.opacity() * desc.fade / 255.0);
+    if (desc.source.isEmpty())
         painter.drawPixmap(where, pixmap);
     else
-        painter.drawPixmap(where, pixmap, spec.source);
+        painter.drawPixmap(where, pixmap, desc.source);
     painter.restore();
 }

@@ -10,14 +10,14 @@ class QPainter;
 // An image reference as the layouts and controls write it: either a plain
 // file name or "file='power/powered.png' source='0,0,20,20' dest='...'
 // fade='128'".
-struct ImageSpec
+struct ImageDesc
 {
     QString file;
     QRect source; // part of the image to draw; empty: all of it
     QRect dest;   // where inside the target rectangle; empty: all of it
     int fade = 255;
 
-    static ImageSpec Parse(const QString &text);
+    static ImageDesc Parse(const QString &text);
 };
 
 // The skin folder: the resource map ("res.xml": layout ids such as "XML_MSG"
@@ -55,7 +55,7 @@ public:
 
     // Draws an image reference into target (the whole image stretched over
     // target or its dest part). Nothing for an empty or missing image.
-    void Draw(QPainter &painter, const QRect &target, const QString &imageSpec);
+    void Draw(QPainter &painter, const QRect &target, const QString &imageDesc);
 
 private:
     CSkinResources();

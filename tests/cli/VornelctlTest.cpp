@@ -126,7 +126,7 @@ TEST(Vornelctl, GlobalOptionsAndUsageErrors)
 TEST(Vornelctl, HidListsTheCollectionsOfAFakeSysfsTree)
 {
     CFakeSysfs sysfs;
-    CFakeSysfs::NodeSpec mouse;
+    CFakeSysfs::NodeDesc mouse;
     mouse.name = "hidraw7";
     mouse.descriptor = fixtures::kInterface1;
     sysfs.AddNode(mouse);
@@ -161,12 +161,12 @@ TEST(Vornelctl, MonitorPrintsEverySlotBoundAndFreedUntilInterrupted)
 {
     auto backend = std::make_shared<CEmulatedHidBackend>();
     SetHidBackend(backend);
-    EmulatedInterfaceSpec spec;
-    spec.vendorId = 0x320F;
-    spec.productId = 0x7C1F;
-    spec.interfaceNumber = 1;
-    spec.reportDescriptor = fixtures::kInterface1;
-    const int mouse = backend->Plug(spec);
+    EmulatedInterfaceDesc desc;
+    desc.vendorId = 0x320F;
+    desc.productId = 0x7C1F;
+    desc.interfaceNumber = 1;
+    desc.reportDescriptor = fixtures::kInterface1;
+    const int mouse = backend->Plug(desc);
     const auto paths = backend->Paths(mouse);
 
     CLockedBuffer out;

@@ -33,12 +33,12 @@ public:
 
 int PlugInterface1(CEmulatedHidBackend &backend, std::uint16_t productId)
 {
-    EmulatedInterfaceSpec spec;
-    spec.vendorId = 0x320F;
-    spec.productId = productId;
-    spec.interfaceNumber = 1;
-    spec.reportDescriptor = fixtures::kInterface1;
-    return backend.Plug(spec);
+    EmulatedInterfaceDesc desc;
+    desc.vendorId = 0x320F;
+    desc.productId = productId;
+    desc.interfaceNumber = 1;
+    desc.reportDescriptor = fixtures::kInterface1;
+    return backend.Plug(desc);
 }
 
 // Discovery over the emulated back-end, driven cycle by cycle from the test
@@ -134,7 +134,7 @@ TEST_F(DeviceDiscovery, WithEverySlotBoundOnlyTheProbesRun)
 {
     for (std::uint16_t pid : {0x5016, 0x5088, 0x7C1F, 0x7C20, 0x1004})
         PlugInterface1(*m_backend, pid);
-    EmulatedInterfaceSpec headset;
+    EmulatedInterfaceDesc headset;
     headset.vendorId = 0x0C76;
     headset.productId = 0x1630;
     headset.interfaceNumber = 3;

@@ -17,7 +17,7 @@
 class CFakeSysfs
 {
 public:
-    struct NodeSpec
+    struct NodeDesc
     {
         std::string name; // "hidraw3"
         std::uint16_t vendorId = 0x320F;
@@ -36,38 +36,38 @@ public:
     std::filesystem::path Sys() const { return m_dir / "sys"; }
     std::filesystem::path Dev() const { return m_dir / "dev"; }
 
-    void AddNode(const NodeSpec &spec, bool withDevNode = true)
+    void AddNode(const NodeDesc &desc, bool withDevNode = true)
     {
         namespace fs = std::filesystem;
         const std::string tag = std::to_string(++m_count);
         const fs::path usbDevice = Sys() / "devices" / "usb1" / ("1-" + tag);
         const fs::path usbInterface =
-            usbDevice / ("1-" + tag + ":1." + std::to_string(spec.interfaceNumber));
+            usbDevice / ("1-" + tag + ":1." + std::to_string(desc.interfaceNumber));
         char hidName[32];
-        std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04d", spec.vendorId, spec.productId,
+        std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04d", desc.vendorId, desc.productId,
                       m_count);
         const fs::path hid = usbInterface / hidName;
-        const fs::path node = hid / "hidraw" / spec.name;
+        const fs::path node = hid / "hidraw" / desc.name;
         fs::create_directories(node);
         Write(usbDevice / "bcdDevice", "0107\n");
-        if (spec.writeInterfaceNumber) {
+        if (desc.writeInterfaceNumber) {
             char number[8];
-            std::snprintf(number, sizeof number, "%02x\n", spec.interfaceNumber);
+            std::snprintf(number, sizeof number, "%02x\n", desc.interfaceNumber);
             Write(usbInterface / "bInterfaceNumber", number);
         }
         char uevent[200];
         std::snprintf(uevent, sizeof uevent,
                       "DRIVER=hid-generic\nHID_ID=0003:%08X:%08X\nHID_NAME=Maker Device\n"
                       "HID_PHYS=usb-0000:00:14.0-%s/input%d\nMODALIAS=hid:b0003\n",
-                      spec.vendorId, spec.productId, tag.c_str(), spec.interfaceNumber);
+                      desc.vendorId, desc.productId, tag.c_str(), desc.interfaceNumber);
         Write(hid / "uevent", uevent);
         Write(hid / "report_descriptor",
-              std::string(spec.descriptor.begin(), spec.descriptor.end()));
+              std::string(desc.descriptor.begin(), desc.descriptor.end()));
         fs::create_directory_symlink("../..", node / "device");
         fs::create_directory_symlink(fs::relative(node, Sys() / "class" / "hidraw"),
-                                     Sys() / "class" / "hidraw" / spec.name);
+                                     Sys() / "class" / "hidraw" / desc.name);
         if (withDevNode)
-            Write(Dev() / spec.name, "");
+            Write(Dev() / desc.name, "");
     }
 
     void RemoveNode(const std::string &name)

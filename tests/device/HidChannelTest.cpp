@@ -40,16 +40,16 @@ public:
     CEmulatedRig()
     {
         auto emulated = std::make_shared<CEmulatedHidBackend>();
-        EmulatedInterfaceSpec spec;
-        spec.vendorId = 0x320F;
-        spec.productId = 0x7C1F;
-        spec.interfaceNumber = 1;
-        spec.reportDescriptor = fixtures::kInterface1;
-        spec.onWrite = [this](std::span<const std::uint8_t> report) {
+        EmulatedInterfaceDesc desc;
+        desc.vendorId = 0x320F;
+        desc.productId = 0x7C1F;
+        desc.interfaceNumber = 1;
+        desc.reportDescriptor = fixtures::kInterface1;
+        desc.onWrite = [this](std::span<const std::uint8_t> report) {
             std::lock_guard guard(m_lock);
             m_written.emplace_back(report.begin(), report.end());
         };
-        m_id = emulated->Plug(spec);
+        m_id = emulated->Plug(desc);
         m_emulated = emulated;
         backend = emulated;
     }
@@ -77,10 +77,10 @@ class CHidrawRig : public CRig
 public:
     CHidrawRig()
     {
-        CFakeSysfs::NodeSpec spec;
-        spec.name = "hidraw5";
-        spec.descriptor = fixtures::kInterface1;
-        m_sysfs.AddNode(spec, false);
+        CFakeSysfs::NodeDesc desc;
+        desc.name = "hidraw5";
+        desc.descriptor = fixtures::kInterface1;
+        m_sysfs.AddNode(desc, false);
         m_node = std::make_unique<CFuseHidNode>(m_sysfs.Dev(), "hidraw5");
         backend = std::make_shared<CHidrawBackend>(m_sysfs.Sys(), m_sysfs.Dev());
     }

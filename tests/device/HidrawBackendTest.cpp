@@ -7,18 +7,18 @@
 
 namespace {
 
-CFakeSysfs::NodeSpec Node(const std::string &name, std::uint16_t pid, int mi,
+CFakeSysfs::NodeDesc Node(const std::string &name, std::uint16_t pid, int mi,
                           const std::vector<std::uint8_t> &descriptor, bool writeMi = true)
 {
-    CFakeSysfs::NodeSpec spec;
-    spec.name = name;
-    spec.productId = pid;
-    spec.interfaceNumber = mi;
-    spec.writeInterfaceNumber = writeMi;
-    spec.descriptor = descriptor;
+    CFakeSysfs::NodeDesc desc;
+    desc.name = name;
+    desc.productId = pid;
+    desc.interfaceNumber = mi;
+    desc.writeInterfaceNumber = writeMi;
+    desc.descriptor = descriptor;
     if (pid == 0x1630)
-        spec.vendorId = 0x0C76;
-    return spec;
+        desc.vendorId = 0x0C76;
+    return desc;
 }
 
 } // namespace

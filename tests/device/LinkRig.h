@@ -33,33 +33,33 @@ public:
         else
             m_device = std::make_unique<CMouseModel>(wireless);
 
-        EmulatedInterfaceSpec spec;
-        spec.vendorId = m_device->Identity().vendorId;
-        spec.interfaceNumber = 1;
-        spec.reportDescriptor = InterfaceOneDescriptor();
+        EmulatedInterfaceDesc desc;
+        desc.vendorId = m_device->Identity().vendorId;
+        desc.interfaceNumber = 1;
+        desc.reportDescriptor = InterfaceOneDescriptor();
         if (wireless) {
             const std::uint16_t pid = family == Family::Keyboard
                                           ? CKeyboardModel::kReceiverProductId
                                           : CMouseModel::kReceiverProductId;
             m_receiver = std::make_unique<CReceiverModel>(pid, *m_device);
-            spec.productId = pid;
-            spec.versionNumber = m_receiver->Version();
-            spec.onWrite = [this](std::span<const std::uint8_t> report) {
+            desc.productId = pid;
+            desc.versionNumber = m_receiver->Version();
+            desc.onWrite = [this](std::span<const std::uint8_t> report) {
                 Written(report);
                 m_receiver->ReceiveReport(report);
             };
-            m_id = m_backend->Plug(spec);
+            m_id = m_backend->Plug(desc);
             m_receiver->ConnectHost([this](std::span<const std::uint8_t> report) {
                 m_backend->QueueInput(m_id, report);
             });
         } else {
-            spec.productId = m_device->Identity().productId;
-            spec.versionNumber = m_device->Identity().version;
-            spec.onWrite = [this](std::span<const std::uint8_t> report) {
+            desc.productId = m_device->Identity().productId;
+            desc.versionNumber = m_device->Identity().version;
+            desc.onWrite = [this](std::span<const std::uint8_t> report) {
                 Written(report);
                 m_device->ReceiveReport(report);
             };
-            m_id = m_backend->Plug(spec);
+            m_id = m_backend->Plug(desc);
             m_device->ConnectCable([this](std::span<const std::uint8_t> report) {
                 m_backend->QueueInput(m_id, report);
             });
