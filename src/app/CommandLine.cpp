@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -60,12 +61,14 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
             }
         } else if (arg == "--demo-reset") {
             result.demoReset = true;
-        } else if (arg == "--screenshot" || arg == "--page") {
+        } else if (arg == "--screenshot" || arg == "--page" || arg == "--tab") {
             if (!hasValue) {
                 result.error = std::string(arg) + " needs a value";
                 return result;
             }
-            (arg == "--page" ? result.page : result.screenshot) = argv[++i];
+            (arg == "--page"  ? result.page
+             : arg == "--tab" ? result.tab
+                              : result.screenshot) = argv[++i];
         }
         // Other arguments (Qt's own, or those of later modes) are left alone.
     }
@@ -77,5 +80,10 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
     if (result.error.empty() && !result.page.empty() && result.page != "mouse" &&
         result.page != "keyboard" && result.page != "mousepad" && result.page != "headset")
         result.error = "--page takes mouse, keyboard, mousepad or headset";
+    static const char *const kTabs[] = {"light",   "keys",  "macros", "system",
+                                        "pointer", "voice", "magic",  "virtual"};
+    if (result.error.empty() && !result.tab.empty() &&
+        std::find(std::begin(kTabs), std::end(kTabs), result.tab) == std::end(kTabs))
+        result.error = "--tab takes light, keys, macros, system, pointer, voice, magic or virtual";
     return result;
 }

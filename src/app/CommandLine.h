@@ -21,6 +21,10 @@ struct CommandLine
     // with the page of --page FAMILY selected, and end.
     std::string screenshot;
     std::string page;
+    // --tab NAME: the function tab shown in the screenshot (light, keys,
+    // macros, system, pointer, voice, magic, virtual); empty: the family's
+    // performance tab where it has one.
+    std::string tab;
     std::string error; // set when the arguments make no sense
 };
 

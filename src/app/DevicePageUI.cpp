@@ -2,6 +2,7 @@
 
 #include "ui/ControlUtil.h"
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/DevicePanelUI.h"
 #include "ui/SelectPanelUI.h"
 
 #include <QVBoxLayout>
@@ -111,4 +112,24 @@ CDeviceKeyButtonUI *CDevicePageUI::Button(const QString &name) const
     if (button != nullptr)
         m_buttons.insert(name, button);
     return button;
+}
+
+void CDevicePageUI::RefreshControls()
+{
+    // Several refreshes in a row are shown once.
+    if (m_refreshQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            RefreshPanels();
+        },
+        Qt::QueuedConnection);
+}
+
+void CDevicePageUI::RefreshPanels()
+{
+    for (CDevicePanelUI *panel : findChildren<CDevicePanelUI *>())
+        panel->Refresh();
 }

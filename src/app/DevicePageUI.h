@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -40,6 +41,9 @@ public:
     bool SelectTab(const std::string &layout, int index) override;
     void SetPanelColor(int a, int b, int c) override;
     std::array<int, 3> GetPanelColor() override;
+    void RefreshControls() override;
+    // Every panel of the page shows its device's values (UI thread).
+    void RefreshPanels();
 
     // Puts the recorded light colours on their buttons now (the refresh does
     // it by itself); returns how many buttons changed.
@@ -57,4 +61,5 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_pending; // name -> RGB | level << 24
     std::unordered_map<std::string, std::uint32_t> m_shown;
     std::array<int, 3> m_panelColor{};
+    std::atomic<bool> m_refreshQueued{false};
 };

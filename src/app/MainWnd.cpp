@@ -1,5 +1,6 @@
 #include "app/MainWnd.h"
 
+#include "app/AppPanels.h"
 #include "app/AppRules.h"
 #include "app/DevicePageUI.h"
 #include "device/DeviceDiscovery.h"
@@ -26,23 +27,6 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace {
-
-// The function tabs of the device pages, numbered 1 to 8 in this order.
-const char *const kFunctionTabs[] = {"deng_Op_tab",   "key_Op_tab",       "macro_Op_tab",
-                                     "system_Op_tab", "cursor_Op_tab",    "6533_voice_Op_tab",
-                                     "magic_Op_tab",  "Virtual7.1_Op_tab"};
-
-int FunctionTabNumber(const QString &name)
-{
-    for (int i = 0; i < 8; ++i)
-        if (name == QLatin1String(kFunctionTabs[i]))
-            return i + 1;
-    return 0;
-}
-
-} // namespace
-
 QWidget *CMainWnd::CMainTags::CreateControl(const QString &tag, QWidget *parent)
 {
     return table.CreateControl(tag, parent);
@@ -51,6 +35,8 @@ QWidget *CMainWnd::CMainTags::CreateControl(const QString &tag, QWidget *parent)
 CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
     : CWindowBase(parent), m_backend(std::move(backend))
 {
+    RegisterPagePanels();
+    m_routes = std::make_unique<CRouteContext>(*this);
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(CSkinResources::Instance().ExistingImagePath("common/logo.svg")));
 }
@@ -289,21 +275,18 @@ void CMainWnd::Notify(TNotifyUI &msg)
             SelectPrevious();
         else if (name == QLatin1String("device_select_next"))
             SelectNext();
-    } else if (msg.sType == QLatin1String("selectchanged")) {
+    } else if (msg.sType == QLatin1String("selectchanged") &&
+               name == QLatin1String("device_select")) {
         auto *option = qobject_cast<COptionUI *>(msg.pSender);
         if (option == nullptr || !option->IsSelected())
             return;
-        if (name == QLatin1String("device_select")) {
-            for (CDeviceOptionUI *entry : m_entries)
-                if (entry->SelectOption() == option)
-                    OnDeviceSelected(entry);
-        } else if (const int page = FunctionTabNumber(name); page > 0) {
-            if (CIlvaneUSBDevice *device = SelectedDevice())
-                device->SelectFunctionPage(page);
-            // The profile list panel follows the page once it exists.
-        }
+        for (CDeviceOptionUI *entry : m_entries)
+            if (entry->SelectOption() == option)
+                OnDeviceSelected(entry);
+        return;
     }
-    // The panels' routing (lighting, keys, macros, profiles) joins here.
+    // The device pages' controls go to the router.
+    m_routes->Route(msg);
 }
 
 void CMainWnd::OnTitleClick(const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DeviceOptionUI.h"
+#include "app/RouteContext.h"
 #include "device/DeviceCatalogue.h"
 #include "platform/MainWindowPort.h"
 #include "ui/LayoutTagTable.h"
@@ -106,6 +107,10 @@ public:
     void SetLightControlState(int state);
     int LightControlState() const { return m_lightControl; }
     bool IsInitialised() const { return m_initDone; }
+    // The primary screen's size recorded at initialisation.
+    QSize ScreenSize() const { return m_screenSize; }
+    // The routing of the device pages' notifications.
+    CRouteContext &Routes() { return *m_routes; }
     bool TrayMenuOpen() const;
 
 signals:
@@ -165,4 +170,5 @@ private:
     bool m_initDone = false;
     bool m_exiting = false;
     bool m_displayChanged = false;
+    std::unique_ptr<CRouteContext> m_routes;
 };

@@ -113,6 +113,7 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
         }
     dev.SetInterfaceRow(bound);
     dev.InitDevicePage();
+    m_routes->BindPage(*family->page, dev);
     const int pageIndex = pages->addWidget(family->page);
 
     auto *entry = new CDeviceOptionUI(entryTree, *this, int(m_entries.size()));

@@ -2,15 +2,17 @@
 //   vornel                     the program (one instance per user)
 //   vornel --demo[=LIST]       the program on emulated devices (mouse,
 //                              keyboard, mousepad, headset by default)
-//   vornel --demo --page FAMILY --screenshot FILE
+//   vornel --demo --page FAMILY [--tab TAB] --screenshot FILE
 //                              offscreen: saves the main window with that
-//                              device's page once the devices are there
+//                              device's page (and function tab) once the
+//                              devices are there
 //   vornel --render-layout LAYOUT --out FILE.png [--language N] [--dpi N]
 // Start-up: fonts and skin, single instance, the main window, the message
 // loop; teardown in reverse.
 #include "app/AppRules.h"
 #include "app/CommandLine.h"
 #include "app/DbusService.h"
+#include "app/DevicePageUI.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "app/SingleInstance.h"
@@ -19,13 +21,16 @@
 #include "device/HidBackend.h"
 #include "emulator/DemoSession.h"
 #include "platform/Folders.h"
+#include "ui/ControlUtil.h"
 #include "ui/LayoutRenderer.h"
 #include "ui/UiStartup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -38,6 +43,20 @@ int RunScreenshot(CMainWnd &window, const CommandLine &command)
         const int row = AppRules::RowOfFamilyWord(command.page.empty() ? "mouse" : command.page);
         if (CDeviceOptionUI *entry = window.EntryOfRow(row); entry && entry->IsEntryVisible())
             window.ShowEntry(entry->Index(), true, true);
+        // The tab is chosen as the user chooses it: a click on it.
+        static const std::map<std::string, const char *> kTabs = {
+            {"light", "deng_Op_tab"},     {"keys", "key_Op_tab"},
+            {"macros", "macro_Op_tab"},   {"system", "system_Op_tab"},
+            {"pointer", "cursor_Op_tab"}, {"voice", "6533_voice_Op_tab"},
+            {"magic", "magic_Op_tab"},    {"virtual", "Virtual7.1_Op_tab"}};
+        std::string tab = command.tab;
+        if (tab.empty() &&
+            (command.page.empty() || command.page == "mouse" || command.page == "keyboard"))
+            tab = "system";
+        if (auto it = kTabs.find(tab); it != kTabs.end())
+            if (QWidget *page = window.PageOfRow(row))
+                if (auto *option = ControlUtil::Find<QAbstractButton>(page, it->second))
+                    option->click();
         const bool saved = window.grab().save(QString::fromStdString(command.screenshot));
         if (!saved)
             std::fprintf(stderr, "vornel: cannot write %s\n", command.screenshot.c_str());

@@ -31,4 +31,8 @@ public:
     // The colour triple shown by the page's lighting panel.
     virtual void SetPanelColor(int a, int b, int c) = 0;
     virtual std::array<int, 3> GetPanelColor() = 0;
+
+    // The device's values changed (profile loaded, settings read back): the
+    // page's panels show them again. Any thread.
+    virtual void RefreshControls() {}
 };

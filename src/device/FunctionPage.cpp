@@ -2,7 +2,8 @@
 
 FunctionTabs FunctionPageTabs(int page, int typeCode)
 {
-    if (page == 4 && typeCode != 1 && typeCode != 2)
+    // The mouse and keyboard keep their system tab through the receiver too.
+    if (page == 4 && typeCode != 1 && typeCode != 2 && typeCode != 6 && typeCode != 9)
         page = 7;
     switch (page) {
     case 3:

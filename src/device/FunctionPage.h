@@ -15,8 +15,8 @@ struct FunctionTabs
     bool operator==(const FunctionTabs &) const = default;
 };
 
-// Pages 3 and 8 show function tab 1, page 5 tab 2, page 4 tab 3 on a wired
-// keyboard or mouse (type code 1 or 2) and otherwise what page 7 shows; pages
+// Pages 3 and 8 show function tab 1, page 5 tab 2, page 4 tab 3 on a
+// keyboard or mouse (type code 1, 2, 6 or 9) and otherwise what page 7 shows; pages
 // 2 and 6 show key tab 1 and page 7 key tab 2 under function tab 0; anything
 // else function tab 0 with key tab 0.
 FunctionTabs FunctionPageTabs(int page, int typeCode);

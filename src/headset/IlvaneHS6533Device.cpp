@@ -132,6 +132,8 @@ void CIlvaneHS6533Device::SaveProfile()
 void CIlvaneHS6533Device::RefreshPage()
 {
     LoadLightList();
+    if (Page() != nullptr)
+        Page()->RefreshControls();
 }
 
 std::vector<int> CIlvaneHS6533Device::EffectCodes() const

@@ -294,6 +294,8 @@ void CIlvaneKeyboardDevice::RefreshPage()
 {
     // The page's controls are the UI's; the device keeps the lists fresh.
     LoadLightList();
+    if (Page() != nullptr)
+        Page()->RefreshControls();
 }
 
 int CIlvaneKeyboardDevice::RepeatDelayMs(int option)

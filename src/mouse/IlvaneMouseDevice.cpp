@@ -293,6 +293,8 @@ void CIlvaneMouseDevice::RefreshPage()
     LoadLightList();
     if (m_mousePage != nullptr)
         m_mousePage->ShowMouse(PageView());
+    if (Page() != nullptr)
+        Page()->RefreshControls();
 }
 
 // ---------------------------------------------------------------- threads

@@ -133,6 +133,8 @@ void CIlvaneMousePadDevice::SaveProfile()
 void CIlvaneMousePadDevice::RefreshPage()
 {
     LoadLightList();
+    if (Page() != nullptr)
+        Page()->RefreshControls();
 }
 
 std::vector<int> CIlvaneMousePadDevice::EffectCodes() const

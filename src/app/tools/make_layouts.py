@@ -90,32 +90,191 @@ TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
             "cursor_Op_tab": "tab_cursor_text", "6533_voice_Op_tab": "tab_voice_text",
             "magic_Op_tab": "tab_magic_text", "Virtual7.1_Op_tab": "tab_virtual_text"}
 
-def page(family, picture_children, tabs, picture_height=360):
+def page(family, picture_children, tabs, picture_height=360, panels=None):
+    panels = panels or {}
     panel = widget("SelectPanel", "device_select_panel",
                    rect(0, 0, 800, picture_height) + size("minimumSize", 800, picture_height),
                    children="".join(picture_children))
     area = widget("QWidget", "picture_area", size("minimumSize", 0, picture_height)
                   + size("maximumSize", 16777215, picture_height),
                   layout=("QHBoxLayout", 0, (0, 0, 0, 0), [panel]))
-    tab_items = []
-    for i, t in enumerate(tabs):
-        tab_items.append(widget("Option", t, string("group", f"{family}_function_tab", False)
-                                + string("textId", TAB_TEXT[t], False)
-                                + string("styleClass", "func_tab", False)
-                                + size("minimumSize", 0, 34)
-                                + prop("selected", "<bool>true</bool>", False) * (i == 0)))
-    tab_items.append(spacer())
-    bar = widget("QWidget", "function_tabs", size("minimumSize", 0, 36) + size("maximumSize", 16777215, 36),
-                 layout=("QHBoxLayout", 0, (12, 0, 12, 0), tab_items))
+    # The profile strip carries the function tabs; which of them a page
+    # shows follows its device type.
+    bar = widget("CDeviceProfileUI", "DeviceProfileItem", size("minimumSize", 0, 36))
     key_switch = widget("QStackedWidget", "device_key_function_switch", "",
                         "".join(widget("QWidget", f"key_function_page_{i}") for i in range(3)))
     pages = [widget("QWidget", "function_page_0",
                     layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_switch]))]
-    pages += [widget("QWidget", f"function_page_{i}") for i in range(1, 4)]
+    pages += [widget("QWidget", f"function_page_{i}", layout=("QVBoxLayout", 0, (0, 0, 0, 0), [panels[i]]))
+              if i in panels else widget("QWidget", f"function_page_{i}") for i in range(1, 4)]
     switch = widget("QStackedWidget", "device_function_switch", "", "".join(pages))
     root = widget("QWidget", f"{family}_device_page", rect(0, 0, 800, 596) + string("styleSheet", PAGE_QSS),
                   layout=("QVBoxLayout", 0, (0, 0, 0, 0), [area, bar, switch]))
     return root
+
+# ---------------------------------------------------------------- profile strip
+STRIP_QSS = (
+    "QWidget#profile_menu_layout { background-color: #1B202B; border-bottom: 1px solid #232A37; }"
+    "QPushButton[styleClass=\"menu_btn\"] { padding: 0 10px; }"
+)
+
+def device_profile():
+    tabs = []
+    for t in TAB_TEXT:
+        hidden = t in ("6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab")
+        tabs.append(widget("Option", t, string("textId", TAB_TEXT[t], False)
+                           + string("styleClass", "func_tab", False)
+                           + size("minimumSize", 0, 34)
+                           + prop("focusPolicy", "<enum>Qt::NoFocus</enum>")
+                           + prop("selected", "<bool>true</bool>", False) * (t == "deng_Op_tab")
+                           + prop("visible", "<bool>false</bool>") * hidden))
+    row = widget("QWidget", "profile_row", size("minimumSize", 0, 36) + size("maximumSize", 16777215, 36),
+                 layout=("QHBoxLayout", 6, (12, 1, 12, 1), [
+                     widget("QComboBox", "device_profile_combo", size("minimumSize", 140, 26)
+                            + size("maximumSize", 180, 26) + string("tooltipId", "profile_combo_tip", False)),
+                     widget("QLineEdit", "device_profile_name_edit", size("minimumSize", 110, 26)
+                            + size("maximumSize", 150, 26) + prop("maxLength", "<number>30</number>")
+                            + string("tooltipId", "profile_name_tip", False)),
+                     widget("QPushButton", "profile_fun_spread_btn", string("text", "☰")
+                            + size("minimumSize", 30, 26) + size("maximumSize", 30, 26)
+                            + string("tooltipId", "profile_menu_tip", False)
+                            + string("styleClass", "secondary", False)
+                            + prop("focusPolicy", "<enum>Qt::NoFocus</enum>")),
+                     spacer(True, 10, 0, True)] + tabs + [spacer()]))
+    buttons = [("device_add_btn", "profile_new_text"), ("device_copy_btn", "profile_copy_text"),
+               ("device_profile_edit_save_btn", "profile_rename_text"),
+               ("device_sub_btn", "profile_delete_text"), ("device_reset_btn", "profile_reset_text"),
+               ("device_import_btn", "profile_import_text"), ("device_export_btn", "profile_export_text")]
+    menu = widget("QWidget", "profile_menu_layout", size("minimumSize", 0, 32) + size("maximumSize", 16777215, 32),
+                  layout=("QHBoxLayout", 6, (12, 3, 12, 3), [
+                      widget("QPushButton", n, string("textId", t, False) + string("styleClass", "menu_btn", False)
+                             + size("minimumSize", 0, 26) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+                      for n, t in buttons] + [spacer()]))
+    return widget("QWidget", "function_tabs", rect(0, 0, 800, 36) + string("styleSheet", STRIP_QSS),
+                  layout=("QVBoxLayout", 0, (0, 0, 0, 0), [row, menu]))
+
+# ---------------------------------------------------------------- panels
+PANEL_QSS = (
+    "QWidget[styleClass=\"panel\"] { background-color: #141820; }"
+    "QLabel[styleClass=\"field\"] { color: #8A93A6; }"
+    "QLabel[styleClass=\"value\"] { color: #E6E9EF; }"
+    "COptionUI[styleClass=\"check\"] { background-color: #0F1218; border: 1px solid #39445A; "
+    "border-radius: 3px; color: #FFFFFF; font-size: 11px; }"
+    "COptionUI[styleClass=\"check\"]:checked { background-color: #0099FF; border-color: #0099FF; }"
+    "COptionUI[styleClass=\"choice\"] { background-color: #1B202B; border: 1px solid #2F3747; "
+    "border-radius: 4px; color: #C9D1DE; padding: 0 10px; }"
+    "COptionUI[styleClass=\"choice\"]:checked { background-color: rgba(0,153,255,0.18); "
+    "border-color: #0099FF; color: #FFFFFF; }"
+    "QPushButton[styleClass=\"swatch\"] { border: 1px solid #39445A; border-radius: 3px; }"
+)
+
+def label(name, text_id, cls="field", w=None):
+    p = string("textId", text_id, False) + string("styleClass", cls, False)
+    if w:
+        p += size("minimumSize", w, 0) + size("maximumSize", w, 16777215)
+    return widget("QLabel", name, p)
+
+def value_label(name, w=44):
+    return widget("QLabel", name, string("styleClass", "value", False) + size("minimumSize", w, 0)
+                  + size("maximumSize", w, 16777215))
+
+def check(name, text_id=None, w=None):
+    p = string("styleClass", "check" if text_id is None else "choice", False) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>")
+    if text_id is None:
+        p += size("minimumSize", 20, 20) + size("maximumSize", 20, 20)
+    else:
+        p += string("textId", text_id, False) + size("minimumSize", w or 0, 26)
+    return widget("Option", name, p)
+
+def choice(name, group, text_id=None, text=None, w=0):
+    p = (string("group", group, False) + string("styleClass", "choice", False)
+         + size("minimumSize", w, 24) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+    p += string("textId", text_id, False) if text_id else string("text", text)
+    return widget("Option", name, p)
+
+def hslider(name, w=0):
+    return widget("QSlider", name, prop("orientation", "<enum>Qt::Horizontal</enum>")
+                  + size("minimumSize", w, 20) + prop("focusPolicy", "<enum>Qt::StrongFocus</enum>"))
+
+def row(name, items, spacing=8, height=None):
+    p = ""
+    if height:
+        p = size("minimumSize", 0, height) + size("maximumSize", 16777215, height)
+    return widget("QWidget", name, p, layout=("QHBoxLayout", spacing, (0, 0, 0, 0), items))
+
+def panel_root(name, items, margins=(24, 8, 24, 8), spacing=4):
+    return widget("QWidget", name, rect(0, 0, 800, 196) + string("styleClass", "panel", False)
+                  + string("styleSheet", PANEL_QSS),
+                  layout=("QVBoxLayout", spacing, margins, items))
+
+def mouse_performance():
+    rows = [row("dpi_title_row", [label("dpi_stage_title", "dpi_stage_text", w=60),
+                                  label("dpi_enable_title", "dpi_enable_text", w=56),
+                                  label("dpi_value_title", "dpi_value_text"), spacer(),
+                                  label("dpi_color_title", "dpi_color_text", w=60)], height=18)]
+    for i in range(5):
+        rows.append(row(f"dpi_row_{i}", [
+            choice(f"DPI_select_check_{i}", "mouse_dpi_stage", text=f"{i + 1}", w=60),
+            spacer(True, 18, 0, True),
+            check(f"DPI_enable_check_{i}"), spacer(True, 18, 0, True),
+            hslider(f"DPI_slider_{i}", 300),
+            widget("QLineEdit", f"DPI_edit_{i}", size("minimumSize", 70, 22) + size("maximumSize", 70, 22)
+                   + prop("maxLength", "<number>6</number>")),
+            spacer(True, 12, 0, True),
+            widget("QPushButton", f"DPI_color_option_{i}", string("styleClass", "swatch", False)
+                   + size("minimumSize", 40, 18) + size("maximumSize", 40, 18)
+                   + string("tooltipId", "dpi_color_tip", False) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))],
+            height=24))
+    rates = [choice(f"polling_rate_option_{i}", "mouse_report_rate", f"report_rate_{i}_text", w=70) for i in range(5)]
+    rows.append(row("report_rate_row", [label("report_rate_title", "report_rate_text", w=120)] + rates + [spacer()], height=28))
+    rows.append(spacer(False))
+    return panel_root("mouse_performance", rows)
+
+def mouse_pointer():
+    def slider_row(n, text_id, slider, value, lo_id, hi_id):
+        return row(n, [label(n + "_title", text_id, w=170), label(n + "_low", lo_id, w=40),
+                       hslider(slider, 280), label(n + "_high", hi_id, w=40), value_label(value)], height=26)
+    rows = [
+        slider_row("pointer_speed_row", "pointer_speed_text", "pointer_speed_slider", "pointer_speed_value", "slow_text", "fast_text"),
+        row("pointer_precision_row", [check("pointer_precision_check"), label("pointer_precision_title", "pointer_precision_text"), spacer()], height=24),
+        slider_row("scroll_speed_row", "scroll_speed_text", "scroll_speed_slider", "scroll_speed_value", "slow_text", "fast_text"),
+        row("scrolls_page_row", [check("scrolls_page_check"), label("scrolls_page_title", "scrolls_page_text"), spacer()], height=24),
+        slider_row("double_click_row", "double_click_text", "double_click_slider", "double_click_value", "fast_text", "slow_text"),
+        row("pointer_note_row", [label("pointer_note", "pointer_profile_only_text"), spacer(),
+                                 widget("QPushButton", "windowdeviceset_1", string("textId", "desktop_mouse_button_text", False)
+                                        + string("styleClass", "secondary", False) + size("minimumSize", 0, 26)
+                                        + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))], height=30),
+        spacer(False)]
+    return panel_root("mouse_pointer", rows)
+
+def keyboard_performance():
+    rows = [
+        row("keyboard_flags_row", [label("keyboard_flags_title", "keyboard_lock_text", w=120),
+                                   check("winlockflag_option", "win_lock_text", 110),
+                                   check("wflag_option", "w_lock_text", 110),
+                                   check("6flag_option", "six_key_text", 110), spacer()], height=28),
+        row("keyboard_polling_row", [label("keyboard_polling_title", "polling_rate_text", w=120)]
+            + [choice(f"polling_rate_option_{i}", "keyboard_polling_rate", f"report_rate_{i}_text", w=70) for i in range(4)]
+            + [spacer()], height=28),
+        row("repeat_rate_row", [label("repeat_rate_title", "repeat_rate_text", w=120), label("repeat_slow", "slow_text", w=40),
+                                hslider("repeat_rate_slider", 260), label("repeat_fast", "fast_text", w=40),
+                                value_label("repeat_rate_value")], height=26),
+        row("repeat_delay_row", [label("repeat_delay_title", "repeat_delay_text", w=120)]
+            + [choice(f"repeat_delay_check_{i}", "keyboard_repeat_delay", text=f"{250 + 250 * i} ms", w=70) for i in range(4)]
+            + [spacer(True, 12, 0, True), widget("QLabel", "repeat_delay_time_label1", string("styleClass", "value", False)), spacer()],
+            height=28),
+        row("repeat_test_row", [label("repeat_test_title", "repeat_test_text", w=120),
+                                widget("QLineEdit", "repeat_input_richedit", size("minimumSize", 260, 24)
+                                      ),
+                                widget("QPushButton", "reset_repeat_btn", string("textId", "repeat_clear_text", False)
+                                       + string("styleClass", "secondary", False) + size("minimumSize", 0, 24)
+                                       + prop("focusPolicy", "<enum>Qt::NoFocus</enum>")),
+                                spacer(),
+                                widget("QPushButton", "windowdeviceset_0", string("textId", "desktop_keyboard_button_text", False)
+                                       + string("styleClass", "secondary", False) + size("minimumSize", 0, 24)
+                                       + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))], height=28),
+        spacer(False)]
+    return panel_root("keyboard_performance", rows)
 
 # ---------------------------------------------------------------- pictures
 def svg(path, w, h, body):
@@ -177,7 +336,9 @@ def mouse_page():
         ch.append(key(f"key_{k}", 120, y, 120, 24, names[k], "tag"))
     for k, y in right:
         ch.append(key(f"key_{k}", 560, y, 120, 24, names[k], "tag"))
-    return page("mouse", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "cursor_Op_tab"])
+    return page("mouse", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "cursor_Op_tab"],
+                panels={2: widget("CMousePointerUI", "MousePointerItem"),
+                        3: widget("CMousePerformanceUI", "MousePerformanceItem")})
 
 def keyboard_page():
     import re
@@ -263,7 +424,8 @@ def keyboard_page():
         if label.startswith("Num ") and len(label) > 4:
             label = label[4:]
         ch.append(key(f"key_{p}", X, Y, W, H, label))
-    return page("keyboard", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab"], 330)
+    return page("keyboard", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab"], 330,
+                panels={3: widget("CKeyboardPerformanceUI", "KeyboardPerformanceItem")})
 
 def mousepad_page():
     px, py = 50, 30
@@ -363,6 +525,10 @@ if __name__ == "__main__":
     pictures()
     write("XML/main.xml", document("MainWnd", main_window()))
     write("XML/CustomControlXML/DeviceOption.xml", document("DeviceOption", device_option()))
+    write("XML/CustomControlXML/DeviceProfile.xml", document("DeviceProfile", device_profile()))
+    write("XML/CustomControlXML/MousePerformance.xml", document("MousePerformance", mouse_performance()))
+    write("XML/CustomControlXML/MousePointer.xml", document("MousePointer", mouse_pointer()))
+    write("XML/CustomControlXML/KeyboardPerformance.xml", document("KeyboardPerformance", keyboard_performance()))
     write("XML/DeviceXml/mousedevice.xml", document("MouseDevice", mouse_page()))
     write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
     write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))

@@ -1,0 +1,25 @@
+#include "app/AppPanels.h"
+
+#include "keyboard/ui/KeyboardPerformanceUI.h"
+#include "mouse/ui/MousePerformanceUI.h"
+#include "mouse/ui/MousePointerUI.h"
+#include "profile/ui/DeviceProfileUI.h"
+#include "ui/ControlFactory.h"
+
+namespace {
+
+template <class T> CControlFactory::Creator Make()
+{
+    return [](QWidget *parent) -> QWidget * { return new T(parent); };
+}
+
+} // namespace
+
+void RegisterPagePanels()
+{
+    CControlFactory &factory = CControlFactory::Instance();
+    factory.RegistControl("CDeviceProfileUI", Make<CDeviceProfileUI>());
+    factory.RegistControl("CMousePerformanceUI", Make<CMousePerformanceUI>());
+    factory.RegistControl("CMousePointerUI", Make<CMousePointerUI>());
+    factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
+}

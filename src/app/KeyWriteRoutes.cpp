@@ -1,0 +1,158 @@
+// The key pick on the device picture and the key and macro write with its
+// editing state (the key set panel plugs in through IKeySetPanel).
+#include "app/RouteContext.h"
+#include "device/IlvaneUSBDevice.h"
+#include "keyboard/IlvaneKeyboardDevice.h"
+#include "mouse/IlvaneMouseDevice.h"
+#include "profile/JsonFileUtil.h"
+#include "ui/DevicePanelUI.h"
+#include "ui/KeySetPanel.h"
+
+namespace {
+
+constexpr int kKeyPage = 2;
+
+bool IsLeftButton(const KeyAssignment &a)
+{
+    return a.type == 0x10 && a.param1 == 0x01 && a.param2 == 0;
+}
+
+IKeySetPanel *KeySet(CRouteContext &context, const CIlvaneUSBDevice *device)
+{
+    for (CDevicePanelUI *panel : context.PanelsOf(device))
+        if (auto *keys = dynamic_cast<IKeySetPanel *>(panel))
+            return keys;
+    return nullptr;
+}
+
+std::vector<KeyListEntry> KeyListOf(CIlvaneUSBDevice &device)
+{
+    if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
+        return mouse->KeyList();
+    if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
+        return keyboard->KeyList();
+    return {};
+}
+
+bool SetSelectedKey(CIlvaneUSBDevice &device, const KeyAssignment &assignment)
+{
+    const int key = device.SelectedKey();
+    if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
+        return mouse->SetKeyAssignment(key, assignment);
+    if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
+        return keyboard->SetKeyAssignment(key, assignment);
+    return false;
+}
+
+// Picking key n on the device picture.
+void PickKey(CRouteContext &context, CIlvaneUSBDevice &device, int n)
+{
+    if (device.GetFunctionPage() != kKeyPage)
+        return; // the keyboard's painting on the lighting page belongs to its lighting panel
+    if (CJsonFileUtil().readjsonFile(device.GetProfileName()).isNull())
+        return;
+    if (device.TypeCode() == 2 || device.TypeCode() == 6) {
+        const std::vector<KeyListEntry> keys = KeyListOf(device);
+        if (n >= 0 && n < int(keys.size()) && IsLeftButton(keys[std::size_t(n)].current)) {
+            int others = 0;
+            for (int i = 0; i < int(keys.size()); ++i)
+                others += i != n && IsLeftButton(keys[std::size_t(i)].current) ? 1 : 0;
+            if (others == 0) {
+                context.ShowMessage("message_text_6");
+                return;
+            }
+        }
+    }
+    device.SelectKey(n);
+}
+
+void Apply(CRouteContext &context, CIlvaneUSBDevice &device)
+{
+    const int type = device.TypeCode();
+    if (type != 1 && type != 2 && type != 6 && type != 9)
+        return;
+    IKeySetPanel *panel = KeySet(context, &device);
+    if (panel == nullptr)
+        return;
+    const std::optional<KeyAssignment> assignment = panel->GetAssignment();
+    if (!assignment)
+        return;
+    SetSelectedKey(device, *assignment);
+    context.SetEditState(CRouteContext::EditState::Pending);
+}
+
+// The write of the key set panel: macros first, then the key table.
+void Write(CRouteContext &context, CIlvaneUSBDevice &device)
+{
+    int macros = 0;
+    bool withheld = false;
+    context.DeviceWork([&] {
+        const std::vector<int> used = device.GetUsedMacros();
+        macros = device.WriteMacros(used);
+        withheld = macros == -1 && !used.empty();
+        if (macros == 0 || macros == -1) {
+            if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
+                keyboard->WriteKeyTableFor(keyboard->KeyList(), macros == 0);
+            else if (macros == 0)
+                device.WriteCurrentKeyTable();
+            else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device)) {
+                std::vector<KeyListEntry> keys = mouse->KeyList();
+                for (KeyListEntry &key : keys)
+                    if (key.current.type == 0x70 || key.current.type == 0x71)
+                        key.current = key.defaultAssignment;
+                mouse->WriteKeyTable(keys);
+            }
+            device.SaveProfile();
+        }
+    });
+    if (macros == 0 || macros == -1) {
+        context.ShowMacroResult(macros, withheld);
+        context.SetEditState(CRouteContext::EditState::Idle);
+        return;
+    }
+    // The macros do not fit: the key falls back to its default, still to be
+    // written; nothing else went to the device.
+    context.ShowMacroResult(macros, false);
+    if (IKeySetPanel *panel = KeySet(context, &device)) {
+        panel->ShowDefault();
+        Apply(context, device);
+    }
+    context.SetEditState(CRouteContext::EditState::Pending);
+}
+
+} // namespace
+
+void RegisterKeyWriteRoutes(CRouteContext &context)
+{
+    CNotifyRouter &router = context.Router();
+    CRouteContext *ctx = &context;
+
+    router.AddPrefix("click", "key_",
+                     [ctx](RouteCall &call) { PickKey(*ctx, *call.device, call.Number()); });
+    router.Add("click", "key_butt_keysave", [ctx](RouteCall &call) { Apply(*ctx, *call.device); });
+    router.Add("click", "key_butt_keydefalut", [ctx](RouteCall &call) {
+        if (IKeySetPanel *panel = KeySet(*ctx, call.device))
+            panel->ShowDefault();
+        ctx->SetEditState(CRouteContext::EditState::Pending);
+    });
+    router.Add("click", "key_butt_keycancel", [ctx](RouteCall &call) {
+        if (IKeySetPanel *panel = KeySet(*ctx, call.device))
+            panel->ShowCurrent();
+        ctx->SetEditState(CRouteContext::EditState::Idle);
+    });
+    router.Add("click", "key_butt_prosave", [ctx](RouteCall &call) { Write(*ctx, *call.device); });
+
+    // Leaving a key set parameter edit or choosing in a key set combo applies
+    // the assignment.
+    for (const char *name :
+         {"keyset_mouseswing_num_edit", "keyset_mouseswing_delay_edit",
+          "keyset_mouseswing_speed_edit", "keyset_mousewheel_num_edit",
+          "keyset_mousewheel_delay_edit", "keyset_mousewheel_speed_edit",
+          "keyset_mousefire_interval_edit", "keyset_mousefire_num_edit", "keyset_macro_cycle_edit"})
+        router.Add("killfocus", name, [ctx](RouteCall &call) { Apply(*ctx, *call.device); });
+    for (const char *name :
+         {"keyset_mousekey_combo", "keyset_mouseswing_combo", "keyset_mousewheel_combo",
+          "keyset_mousedpi_combo", "keyset_media_combo", "keyset_system_combo",
+          "keyset_macro_combo", "keyset_gunkey_combo", "keyset_combokey_combo"})
+        router.Add("itemselect", name, [ctx](RouteCall &call) { Apply(*ctx, *call.device); });
+}

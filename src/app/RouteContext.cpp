@@ -1,0 +1,226 @@
+#include "app/RouteContext.h"
+
+#include "app/DevicePageUI.h"
+#include "app/MainWnd.h"
+#include "device/IlvaneUSBDevice.h"
+#include "keyboard/IlvaneKeyboardDevice.h"
+#include "mouse/IlvaneMouseDevice.h"
+#include "profile/ui/DeviceProfileUI.h"
+#include "ui/ControlUtil.h"
+#include "ui/DevicePanelUI.h"
+#include "ui/MsgWnd.h"
+#include "ui/TextResources.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+namespace {
+
+bool IsMacroAssignment(const KeyAssignment &a)
+{
+    return a.type == 0x70 || a.type == 0x71;
+}
+
+} // namespace
+
+CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
+{
+    RegisterShellRoutes(*this);
+    RegisterProfileRoutes(*this);
+    RegisterKeyWriteRoutes(*this);
+    RegisterPerformanceRoutes(*this);
+}
+
+CRouteContext::~CRouteContext()
+{
+    m_window.KillTimer(this, kTimerActivateProfile);
+}
+
+bool CRouteContext::Route(TNotifyUI &msg)
+{
+    return m_router.Route(msg, m_window.SelectedDevice());
+}
+
+void CRouteContext::BindPage(CDevicePageUI &page, CIlvaneUSBDevice &device)
+{
+    m_pages.insert(&device, &page);
+    for (CDevicePanelUI *panel : page.findChildren<CDevicePanelUI *>()) {
+        if (auto *strip = dynamic_cast<CDeviceProfileUI *>(panel)) {
+            strip->SetDeviceType(device.TypeCode());
+            if (!device.UserDataFolder().empty())
+                strip->InitProfiles(device.UserDataFolder(), device.DefaultDataFile());
+            strip->SelectTab(device.GetFunctionPage());
+        }
+        panel->BindDevice(&device, this);
+    }
+}
+
+CDevicePageUI *CRouteContext::PageOf(const CIlvaneUSBDevice *device) const
+{
+    return m_pages.value(device, nullptr);
+}
+
+std::vector<CDevicePanelUI *> CRouteContext::PanelsOf(const CIlvaneUSBDevice *device) const
+{
+    std::vector<CDevicePanelUI *> panels;
+    if (CDevicePageUI *page = PageOf(device))
+        for (CDevicePanelUI *panel : page->findChildren<CDevicePanelUI *>())
+            panels.push_back(panel);
+    return panels;
+}
+
+CDeviceProfileUI *CRouteContext::StripOf(const CIlvaneUSBDevice *device) const
+{
+    return PanelOf<CDeviceProfileUI>(device);
+}
+
+void CRouteContext::RefreshPanels(const CIlvaneUSBDevice *device)
+{
+    for (CDevicePanelUI *panel : PanelsOf(device))
+        panel->Refresh();
+}
+
+void CRouteContext::SetEditState(EditState state)
+{
+    m_editState = state;
+    const bool pending = state == EditState::Pending;
+    if (CDevicePageUI *page = PageOf(m_window.SelectedDevice()))
+        for (const char *name : {"key_butt_keysave", "key_butt_keycancel", "key_butt_prosave"})
+            ControlUtil::SetEnabled(page, name, pending);
+}
+
+int CRouteContext::WriteSettings(CIlvaneUSBDevice &device)
+{
+    const QSize screen = ScreenSize();
+    int result = 0;
+    DeviceWork([&] {
+        result = device.WriteSettings(0, 0, {1, screen.width(), screen.height(), 0, 0});
+    });
+    return result;
+}
+
+int CRouteContext::WriteKeys(CIlvaneUSBDevice &device)
+{
+    int macros = 0;
+    bool withheld = false;
+    DeviceWork([&] {
+        const std::vector<int> used = device.GetUsedMacros();
+        macros = device.WriteMacros(used);
+        const bool delivered = macros == 0;
+        withheld = !delivered && !used.empty();
+        if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device)) {
+            if (keyboard->TypeCode() == 1 || keyboard->TypeCode() == 9)
+                keyboard->LoadCustomGroup();
+            keyboard->WriteKeyTableFor(keyboard->KeyList(), delivered);
+        } else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device); mouse && !delivered) {
+            // A button must never point at a macro the mouse does not hold.
+            std::vector<KeyListEntry> keys = mouse->KeyList();
+            for (KeyListEntry &key : keys)
+                if (IsMacroAssignment(key.current))
+                    key.current = key.defaultAssignment;
+            mouse->WriteKeyTable(keys);
+        } else {
+            device.WriteCurrentKeyTable();
+        }
+    });
+    ShowMacroResult(macros, withheld);
+    return macros;
+}
+
+void CRouteContext::ShowMacroResult(int result, bool withheld)
+{
+    if (result == 0)
+        return;
+    QString text = result == -1 ? LookupText("message_text_7")
+                                : FillNumber(LookupText("message_text_16"), result);
+    if (withheld)
+        text += QLatin1Char('\n') + LookupText("macro_keys_withheld_text");
+    ShowText(text);
+}
+
+void CRouteContext::ScheduleActivation(CIlvaneUSBDevice &device)
+{
+    m_activation = &device;
+    m_window.SetTimer(this, kTimerActivateProfile, kActivateDelayMs);
+}
+
+void CRouteContext::OnTimer(unsigned id)
+{
+    if (id != kTimerActivateProfile || m_activation == nullptr)
+        return;
+    CIlvaneUSBDevice *device = m_activation;
+    m_activation = nullptr;
+    ActivateProfile(*device);
+}
+
+void CRouteContext::ActivateProfile(CIlvaneUSBDevice &device)
+{
+    CDeviceProfileUI *strip = StripOf(&device);
+    if (strip == nullptr)
+        return;
+    const int index = strip->GetSelectedIndex();
+    if (index < 0 || !strip->SelectProfile(index))
+        return;
+    // The device reads the recorded selection as its current profile.
+    device.LoadProfile();
+    device.RepairMacroAssignments();
+    device.RefreshPage();
+    WriteSettings(device);
+    WriteKeys(device);
+    RefreshPanels(&device);
+}
+
+// --- IPanelHost ---
+
+void CRouteContext::ShowText(const QString &text)
+{
+    CMsgWnd::ShowMessage(&m_window, QString(), text, m_window.Dpi(), false, CMsgWnd::kConfirmOnly);
+}
+
+int CRouteContext::ShowMessage(const QString &textId, bool askCancel)
+{
+    return CMsgWnd::ShowMessage(&m_window, QString(), textId, m_window.Dpi(), true,
+                                askCancel ? CMsgWnd::kConfirmCancel : CMsgWnd::kConfirmOnly);
+}
+
+void CRouteContext::ShowMessageNumber(const QString &textId, long long number)
+{
+    ShowText(FillNumber(LookupText(textId), number));
+}
+
+QString CRouteContext::ChooseOpenFile(const QString &filter)
+{
+    return QFileDialog::getOpenFileName(&m_window, QString(), QString(), filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+QString CRouteContext::ChooseSaveFile(const QString &filter)
+{
+    return QFileDialog::getSaveFileName(&m_window, QString(), QString(), filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+std::optional<QColor> CRouteContext::ChooseColour(const QColor &initial)
+{
+    // The program's own colour window replaces this dialog behind the same call.
+    const QColor colour =
+        QColorDialog::getColor(initial, &m_window, QString(), QColorDialog::DontUseNativeDialog);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+QSize CRouteContext::ScreenSize() const
+{
+    return m_window.ScreenSize();
+}
+
+void CRouteContext::DeviceWork(const std::function<void()> &work, const std::function<void()> &done)
+{
+    // Device writes of the panels are a few short command frames; they run
+    // here until each device has its own worker to take them.
+    if (work)
+        work();
+    if (done)
+        done();
+}

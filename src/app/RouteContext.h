@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/NotifyRouter.h"
+#include "platform/MainWindowPort.h"
+#include "ui/PanelHost.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+class CMainWnd;
+class CDevicePageUI;
+class CDevicePanelUI;
+class CDeviceProfileUI;
+class CIlvaneUSBDevice;
+
+// What the routes of the device pages share: the routing table, the main
+// window's services for the panels (messages, dialogs, screen size, device
+// work), the pages and their panels by device, the key editing state and the
+// profile activation timer.
+class CRouteContext : public IPanelHost, public ITimerTarget
+{
+public:
+    static constexpr unsigned kTimerActivateProfile = 1055;
+    static constexpr unsigned kActivateDelayMs = 400;
+    enum class EditState { Idle, Pending };
+
+    explicit CRouteContext(CMainWnd &window);
+    ~CRouteContext() override;
+
+    CNotifyRouter &Router() { return m_router; }
+    CMainWnd &Window() { return m_window; }
+    // Routes a notification of the main window; true when the table knew it.
+    bool Route(TNotifyUI &msg);
+
+    // A device page was built: its panels get the device and this host, the
+    // profile strip reads the family's profile list.
+    void BindPage(CDevicePageUI &page, CIlvaneUSBDevice &device);
+    CDevicePageUI *PageOf(const CIlvaneUSBDevice *device) const;
+    // The first panel of that class on the device's page.
+    template <class T> T *PanelOf(const CIlvaneUSBDevice *device) const
+    {
+        for (CDevicePanelUI *panel : PanelsOf(device))
+            if (auto *match = dynamic_cast<T *>(panel))
+                return match;
+        return nullptr;
+    }
+    std::vector<CDevicePanelUI *> PanelsOf(const CIlvaneUSBDevice *device) const;
+    CDeviceProfileUI *StripOf(const CIlvaneUSBDevice *device) const;
+    // Every panel of the device's page shows the device's values again.
+    void RefreshPanels(const CIlvaneUSBDevice *device);
+
+    // --- the key editing state ---
+    EditState GetEditState() const { return m_editState; }
+    // Pending enables the key set panel's save, cancel and write buttons on
+    // the selected page; idle disables them.
+    void SetEditState(EditState state);
+
+    // --- steps the routes share ---
+    // WriteSettings with record 0, byte 0 = 0, byte 59 = 1 and the screen size.
+    int WriteSettings(CIlvaneUSBDevice &device) override;
+    // The macros in use, then the key table. When the macros did not reach
+    // the device the keys that would play them go out with their default
+    // function and the message says so. Returns WriteMacros's result.
+    int WriteKeys(CIlvaneUSBDevice &device);
+    // The selection of the device's profile combo becomes its profile.
+    void ActivateProfile(CIlvaneUSBDevice &device);
+    // Starts (or restarts) the activation timer for the device.
+    void ScheduleActivation(CIlvaneUSBDevice &device);
+    // The message for a WriteMacros result (nothing for 0); withheld adds that
+    // the keys playing macros kept their default function.
+    void ShowMacroResult(int result, bool withheld);
+
+    // --- IPanelHost ---
+    int ShowMessage(const QString &textId, bool askCancel = false) override;
+    void ShowMessageNumber(const QString &textId, long long number) override;
+    QString ChooseOpenFile(const QString &filter) override;
+    QString ChooseSaveFile(const QString &filter) override;
+    std::optional<QColor> ChooseColour(const QColor &initial) override;
+    QSize ScreenSize() const override;
+    void DeviceWork(const std::function<void()> &work,
+                    const std::function<void()> &done = {}) override;
+    // --- ITimerTarget ---
+    void OnTimer(unsigned id) override;
+
+private:
+    void ShowText(const QString &text);
+
+    CMainWnd &m_window;
+    CNotifyRouter m_router;
+    QHash<const CIlvaneUSBDevice *, CDevicePageUI *> m_pages;
+    EditState m_editState = EditState::Idle;
+    CIlvaneUSBDevice *m_activation = nullptr;
+};
+
+// The route modules; each adds the names it handles to the table.
+void RegisterShellRoutes(CRouteContext &context);
+void RegisterProfileRoutes(CRouteContext &context);
+void RegisterKeyWriteRoutes(CRouteContext &context);
+void RegisterPerformanceRoutes(CRouteContext &context);

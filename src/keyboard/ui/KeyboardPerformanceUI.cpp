@@ -1,0 +1,101 @@
+#include "keyboard/ui/KeyboardPerformanceUI.h"
+
+#include "keyboard/IlvaneKeyboardDevice.h"
+#include "ui/ControlUtil.h"
+#include "ui/OptionUI.h"
+#include "ui/PanelHost.h"
+#include "ui/TextResources.h"
+
+#include <QLineEdit>
+#include <QSlider>
+
+namespace {
+
+QString Name(const char *prefix, int n)
+{
+    return QString::fromLatin1(prefix) + QString::number(n);
+}
+
+int Option(int value)
+{
+    return value >= 0 && value <= 3 ? value : 0;
+}
+
+} // namespace
+
+CKeyboardPerformanceUI::CKeyboardPerformanceUI(QWidget *parent) : CDevicePanelUI(kLayout, parent)
+{
+    if (auto *slider = Control<QSlider>("repeat_rate_slider"))
+        slider->setRange(0, 31);
+    if (auto *field = Control<QLineEdit>("repeat_input_richedit"))
+        field->setPlaceholderText(LookupText("repeat_input_tip"));
+}
+
+CIlvaneKeyboardDevice *CKeyboardPerformanceUI::Keyboard() const
+{
+    return dynamic_cast<CIlvaneKeyboardDevice *>(Device());
+}
+
+void CKeyboardPerformanceUI::Refresh()
+{
+    const CIlvaneKeyboardDevice *keyboard = Keyboard();
+    if (keyboard == nullptr)
+        return;
+    const KeyboardSystemRecord system = keyboard->SystemSettings();
+    const auto check = [this](const char *name, int value) {
+        if (auto *option = Control<COptionUI>(name))
+            option->Selected(value != 0, false);
+    };
+    check("winlockflag_option", system.winFlag);
+    check("wflag_option", system.wFlag);
+    check("6flag_option", system.key6Flag);
+    if (auto *slider = Control<QSlider>("repeat_rate_slider"))
+        slider->setValue(system.repeat);
+    ControlUtil::SetText(Content(), "repeat_rate_value", QString::number(system.repeat));
+    ControlUtil::SelectOption(Content(), Name("repeat_delay_check_", Option(system.repeatDelay)),
+                              true, false);
+    ShowDelay(Option(system.repeatDelay));
+    ControlUtil::SelectOption(Content(), Name("polling_rate_option_", Option(system.pollingRate)),
+                              true, false);
+    ShowKeyTooltips();
+}
+
+void CKeyboardPerformanceUI::ShowDelay(int option)
+{
+    ControlUtil::SetText(Content(), "repeat_delay_time_label1",
+                         LookupText("Repeat_Delay_Time") +
+                             QString::number(CIlvaneKeyboardDevice::RepeatDelayMs(option)) +
+                             QStringLiteral("ms"));
+}
+
+void CKeyboardPerformanceUI::ShowKeyTooltips()
+{
+    const CIlvaneKeyboardDevice *keyboard = Keyboard();
+    QWidget *page = PageRoot();
+    if (keyboard == nullptr || page == nullptr)
+        return;
+    for (const KeyTooltip &tip : keyboard->KeyTooltips())
+        ControlUtil::SetToolTip(page, Name("key_", tip.position),
+                                LookupText(QString::fromStdString(tip.title)) + QLatin1Char('\n') +
+                                    LookupText("Key_Set") +
+                                    LookupText(QString::fromStdString(tip.assignment)));
+}
+
+int CKeyboardPerformanceUI::ApplyOption(const QString &name, int value)
+{
+    CIlvaneKeyboardDevice *keyboard = Keyboard();
+    if (keyboard == nullptr)
+        return -1;
+    int result = -1;
+    const std::string control = name.toStdString();
+    if (Host() != nullptr)
+        Host()->DeviceWork([&] { result = keyboard->ApplyOption(control, value); });
+    else
+        result = keyboard->ApplyOption(control, value);
+    const ControlUtil::SplitName split = ControlUtil::Split(name);
+    if (split.prefix == QLatin1String("repeat_delay_check_"))
+        ShowDelay(Option(split.number));
+    if (name == QLatin1String("repeat_rate_slider"))
+        ControlUtil::SetText(Content(), "repeat_rate_value", QString::number(value));
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/DevicePanelUI.h"
+
+class CIlvaneKeyboardDevice;
+
+// The keyboard's performance panel: Windows-key lock, W-lock (WASD and the
+// arrows swap), six-key rollover, polling rate, and the key repeat rate and
+// delay with a field to try them in. Flags and polling rate are stored,
+// saved and written to the keyboard; repeat values live in the profile only.
+// It also puts each key's function on the key's tooltip.
+class CKeyboardPerformanceUI : public CDevicePanelUI
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kLayout = "XML\\CustomControlXML\\KeyboardPerformance.xml";
+
+    explicit CKeyboardPerformanceUI(QWidget *parent = nullptr);
+
+    void Refresh() override;
+
+    // An option or the repeat slider changed (control name, value); returns
+    // the keyboard's result (-1 for a name the keyboard does not know).
+    int ApplyOption(const QString &name, int value);
+
+private:
+    CIlvaneKeyboardDevice *Keyboard() const;
+    void ShowDelay(int option);
+    void ShowKeyTooltips();
+};

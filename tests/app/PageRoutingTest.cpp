@@ -1,0 +1,312 @@
+// The device pages on the emulated devices, offscreen: the real main window,
+// its real widgets clicked and typed into, and what the emulated devices end
+// up holding.
+#include "app/DeviceOptionUI.h"
+#include "app/DevicePageUI.h"
+#include "app/MainWnd.h"
+#include "device/DeviceCatalogue.h"
+#include "device/EmulatedHidBackend.h"
+#include "device/HidBackend.h"
+#include "device/IlvaneUSBDevice.h"
+#include "emulator/Emulator.h"
+#include "emulator/KeyboardModel.h"
+#include "emulator/MouseModel.h"
+#include "mouse/IlvaneMouseDevice.h"
+#include "profile/ui/DeviceProfileUI.h"
+#include "support/TempDir.h"
+#include "ui/ControlUtil.h"
+#include "ui/MsgWnd.h"
+#include "ui/OptionUI.h"
+#include "ui/TextResources.h"
+#include "ui/UiStartup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Mouse settings record: stage i's slider position at 16 + 9 i, report rate
+// index at 11. Keyboard record: Windows-key lock at 21, polling rate at 22.
+int MouseStagePosition(const CMouseModel &mouse, int stage)
+{
+    const std::vector<std::uint8_t> record = mouse.Record(0);
+    const std::size_t at = 14 + 9 * std::size_t(stage) + 2;
+    return record.size() > at + 1 ? record[at] | record[at + 1] << 8 : -1;
+}
+
+// Runs action on the next modal window of class T as soon as it shows (the
+// modal loop of the code under test keeps running meanwhile).
+template <class T> void WhenModal(std::function<void(T *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+class PageRoutingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static bool started = false;
+        if (!started) {
+            UiStartup::Initialise(*qApp);
+            started = true;
+        }
+        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
+        m_emulator = std::make_shared<CEmulator>();
+        SetHidBackend(m_emulator->SharedBackend());
+        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
+        ASSERT_TRUE(m_window->CreateMain());
+        ASSERT_TRUE(m_window->WindowInit());
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetHidBackend(nullptr);
+        m_emulator.reset();
+    }
+
+    CDeviceOptionUI *Entry(int type)
+    {
+        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
+    }
+    CDevicePageUI *Page(int type) { return m_window->PageOfRow(catalogue::DeviceRowOfType(type)); }
+    template <class T = QWidget> T *Control(int type, const QString &name)
+    {
+        T *control = ControlUtil::Find<T>(Page(type), name);
+        EXPECT_NE(control, nullptr) << qPrintable(name);
+        return control;
+    }
+    CDeviceProfileUI *Strip(int type) { return Page(type)->findChild<CDeviceProfileUI *>(); }
+
+    // Waits until the device is connected and its page filled, then shows
+    // its page as the user would by picking it in the device list.
+    void Connect(int type)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Entry(type) != nullptr && Entry(type)->IsEntryVisible() &&
+                       m_window->TimerArmed(Entry(type), kTimerLightFrame);
+            },
+            8000));
+        m_window->show();
+        // The page's panels show the device once the window's queue has run.
+        QTest::qWait(50);
+        Entry(type)->SelectOption()->click();
+        ASSERT_EQ(m_window->SelectedDevice(), Entry(type)->Device());
+    }
+    void Click(int type, const QString &name)
+    {
+        if (auto *button = Control<QAbstractButton>(type, name))
+            button->click();
+    }
+    // Types text into an edit and leaves it.
+    void Type(int type, const QString &name, const QString &text)
+    {
+        auto *edit = Control<QLineEdit>(type, name);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
+    }
+    void ChooseProfile(int type, int index)
+    {
+        auto *combo = Control<QComboBox>(type, "device_profile_combo");
+        combo->setCurrentIndex(index);
+        // Applied 400 ms after the choice.
+        QTest::qWait(600);
+    }
+
+    TempDir m_home;
+    std::shared_ptr<CEmulator> m_emulator;
+    std::unique_ptr<CMainWnd> m_window;
+};
+
+TEST_F(PageRoutingTest, DpiStageTypedOnThePerformanceTabReachesTheMouse)
+{
+    CMouseModel &mouse = m_emulator->AddMouse();
+    Connect(kTypeMouse);
+    Click(kTypeMouse, "system_Op_tab");
+    EXPECT_EQ(ControlUtil::CurrentTab(Page(kTypeMouse), "device_function_switch"), 3);
+    // The factory profile holds 2400 DPI in stage 2 (position 22).
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "DPI_edit_2")->text(), "2400");
+
+    Type(kTypeMouse, "DPI_edit_2", "1600");
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 14);
+    EXPECT_EQ(Control<QSlider>(kTypeMouse, "DPI_slider_2")->value(), 14);
+
+    // Typed values outside the sensor's range are kept at its ends and shown so.
+    Type(kTypeMouse, "DPI_edit_2", "99999");
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "DPI_edit_2")->text(), "26000");
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 153);
+    Type(kTypeMouse, "DPI_edit_2", "abc");
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "DPI_edit_2")->text(), "200");
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 0);
+
+    // Stage 4 becomes the active one, the report rate 500 Hz.
+    Click(kTypeMouse, "DPI_select_check_4");
+    Click(kTypeMouse, "polling_rate_option_2");
+    EXPECT_EQ(mouse.Record(0)[12], 4);
+    EXPECT_EQ(mouse.Record(0)[11], 2);
+    // An unchecked stage is skipped by the mouse.
+    Click(kTypeMouse, "DPI_enable_check_3");
+    EXPECT_EQ(mouse.Record(0)[14 + 9 * 3], 0);
+}
+
+TEST_F(PageRoutingTest, PointerValuesStayInTheProfile)
+{
+    CMouseModel &mouse = m_emulator->AddMouse();
+    Connect(kTypeMouse);
+    Click(kTypeMouse, "cursor_Op_tab");
+    EXPECT_EQ(ControlUtil::CurrentTab(Page(kTypeMouse), "device_function_switch"), 2);
+    auto *speed = Control<QSlider>(kTypeMouse, "pointer_speed_slider");
+    EXPECT_EQ(speed->value(), 10);
+    mouse.ClearLog();
+    speed->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Click(kTypeMouse, "scrolls_page_check");
+    auto *device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
+    EXPECT_EQ(device->SystemSettings().mouseSpeed, 11);
+    EXPECT_EQ(device->SystemSettings().scrollPage, 1);
+    // Nothing of it goes to the mouse.
+    EXPECT_TRUE(mouse.Received().empty());
+}
+
+TEST_F(PageRoutingTest, KeyboardPollingRateAndWinLockReachTheKeyboard)
+{
+    CKeyboardModel &keyboard = m_emulator->AddKeyboard();
+    Connect(kTypeKeyboard);
+    Click(kTypeKeyboard, "system_Op_tab");
+    Click(kTypeKeyboard, "polling_rate_option_1");
+    EXPECT_EQ(keyboard.Record(0)[22], 1);
+    Click(kTypeKeyboard, "winlockflag_option");
+    EXPECT_EQ(keyboard.Record(0)[21], 1);
+    Click(kTypeKeyboard, "winlockflag_option");
+    EXPECT_EQ(keyboard.Record(0)[21], 0);
+    // The repeat delay is kept in the profile and not sent.
+    keyboard.ClearLog();
+    Click(kTypeKeyboard, "repeat_delay_check_2");
+    EXPECT_TRUE(keyboard.Received().empty());
+    EXPECT_TRUE(Control(kTypeKeyboard, "repeat_delay_time_label1")
+                    ->property("text")
+                    .toString()
+                    .contains("750"));
+}
+
+TEST_F(PageRoutingTest, ProfilesCreatedRenamedSelectedAndDeletedDriveTheMouse)
+{
+    CMouseModel &mouse = m_emulator->AddMouse();
+    Connect(kTypeMouse);
+    Click(kTypeMouse, "system_Op_tab");
+    Type(kTypeMouse, "DPI_edit_2", "1600"); // profile1: 1600 DPI
+    auto *combo = Control<QComboBox>(kTypeMouse, "device_profile_combo");
+    ASSERT_EQ(combo->count(), 1);
+
+    Click(kTypeMouse, "profile_fun_spread_btn");
+    EXPECT_TRUE(Strip(kTypeMouse)->IsProfileMenuShown());
+    Click(kTypeMouse, "device_add_btn");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    ChooseProfile(kTypeMouse, 1); // the new profile: factory 2400 DPI
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 22);
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "DPI_edit_2")->text(), "2400");
+
+    Type(kTypeMouse, "device_profile_name_edit", "Sniper");
+    Click(kTypeMouse, "device_profile_edit_save_btn");
+    EXPECT_EQ(combo->itemText(1), "Sniper");
+
+    ChooseProfile(kTypeMouse, 0);
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 14);
+    ChooseProfile(kTypeMouse, 1);
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 22);
+
+    // Deleting the profile in use hands the mouse the one selected after it.
+    Click(kTypeMouse, "device_sub_btn");
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), "profile1");
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 14);
+}
+
+TEST_F(PageRoutingTest, AMouseProfileImportedIntoTheKeyboardIsRefused)
+{
+    m_emulator->AddMouse();
+    m_emulator->AddKeyboard();
+    Connect(kTypeMouse);
+    const QString exported = QString::fromStdString((m_home / "mouse-profile.json").string());
+    WhenModal<QFileDialog>([exported](QFileDialog *dialog) {
+        dialog->selectFile(exported);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Click(kTypeMouse, "device_export_btn");
+    ASSERT_TRUE(std::filesystem::exists(exported.toStdString()));
+
+    Connect(kTypeKeyboard);
+    auto *combo = Control<QComboBox>(kTypeKeyboard, "device_profile_combo");
+    const int before = combo->count();
+    QString shown;
+    WhenModal<QFileDialog>([exported, &shown](QFileDialog *dialog) {
+        WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
+            shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
+            ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
+        });
+        dialog->selectFile(exported);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Click(kTypeKeyboard, "device_import_btn");
+    EXPECT_EQ(shown, LookupText("profile_import_family_text"));
+    EXPECT_EQ(combo->count(), before);
+
+    // The mouse takes its own profile back.
+    const int mouseBefore = Control<QComboBox>(kTypeMouse, "device_profile_combo")->count();
+    Connect(kTypeMouse);
+    WhenModal<QFileDialog>([exported](QFileDialog *dialog) {
+        dialog->selectFile(exported);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Click(kTypeMouse, "device_import_btn");
+    EXPECT_EQ(Control<QComboBox>(kTypeMouse, "device_profile_combo")->count(), mouseBefore + 1);
+}
+
+TEST_F(PageRoutingTest, TheStripShowsTheTabsOfItsDeviceType)
+{
+    const char *const tabs[] = {"deng_Op_tab",   "key_Op_tab",       "macro_Op_tab",
+                                "system_Op_tab", "cursor_Op_tab",    "6533_voice_Op_tab",
+                                "magic_Op_tab",  "Virtual7.1_Op_tab"};
+    struct Case
+    {
+        int type;
+        const char *shown; // one flag per tab
+    };
+    const Case cases[] = {
+        {2, "11111000"}, {6, "11111000"}, {1, "11110000"}, {3, "10000000"}, {7, "10000111"}};
+    for (const Case &c : cases) {
+        CDeviceProfileUI strip;
+        strip.SetDeviceType(c.type);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(ControlUtil::IsVisible(strip.Control(tabs[i])), c.shown[i] == '1')
+                << c.type << " " << tabs[i];
+        EXPECT_TRUE(strip.SelectTab(4));
+        EXPECT_EQ(strip.SelectedTab(), 4);
+        EXPECT_FALSE(strip.SelectTab(9));
+    }
+}
+
+} // namespace
