@@ -4,7 +4,7 @@
 #include "app/DevicePageUI.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"

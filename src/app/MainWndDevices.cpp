@@ -5,7 +5,7 @@
 #include "app/AppRules.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "headset/IlvaneHS6533Device.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "mouse/IlvaneMouseDevice.h"

@@ -3,7 +3,7 @@
 #include "device/DeviceCatalogue.h"
 #include "headset/HeadsetLightReports.h"
 #include "lighting/LightTables.h"
-#include "mouse/LightingPacer.h"
+#include "lighting/LightingPacer.h"
 #include "platform/Folders.h"
 #include "platform/MainWindowPort.h"
 #include "platform/Trace.h"

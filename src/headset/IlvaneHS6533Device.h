@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "headset/HeadsetAudio.h"
 #include "headset/HeadsetEffects.h"
 #include "headset/HeadsetRecord.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "keyboard/KeyboardCodec.h"
 #include "keyboard/KeyboardCommandSet.h"
 #include "keyboard/KeyboardEffectDriver.h"

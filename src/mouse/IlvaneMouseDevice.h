@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"

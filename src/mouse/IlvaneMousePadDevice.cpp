@@ -2,8 +2,8 @@
 
 #include "device/DeviceCatalogue.h"
 #include "lighting/LightTables.h"
+#include "lighting/LightingPacer.h"
 #include "macro/MacroStore.h"
-#include "mouse/LightingPacer.h"
 #include "platform/Folders.h"
 #include "platform/MainWindowPort.h"
 #include "platform/Trace.h"

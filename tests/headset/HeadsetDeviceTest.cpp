@@ -3,7 +3,7 @@
 
 #include "HeadsetFixture.h"
 
-#include "device/DeviceFakes.h"
+#include "family/DeviceFakes.h"
 #include "headset/HeadsetLightReports.h"
 
 #include <set>

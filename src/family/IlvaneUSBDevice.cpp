@@ -1,8 +1,8 @@
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 
-#include "device/EntryTimers.h"
-#include "device/FamilyPaths.h"
-#include "device/FunctionPage.h"
+#include "family/EntryTimers.h"
+#include "family/FamilyPaths.h"
+#include "family/FunctionPage.h"
 #include "lighting/BaseEffects.h"
 #include "lighting/LightLists.h"
 #include "lighting/LightSelectionWords.h"

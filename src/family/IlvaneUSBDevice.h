@@ -1,9 +1,9 @@
 #pragma once
 
 #include "device/DeviceCatalogue.h"
-#include "device/DeviceEntry.h"
 #include "device/DeviceLink.h"
-#include "device/DevicePage.h"
+#include "family/DeviceEntry.h"
+#include "family/DevicePage.h"
 #include "lighting/ZoneState.h"
 #include "profile/KeyAssignment.h"
 #include "profile/LightRecords.h"
