@@ -1,6 +1,7 @@
 #include "app/MainWnd.h"
 
 #include "app/AppRules.h"
+#include "app/DeviceNotice.h"
 #include "app/DevicePageUI.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
@@ -232,6 +233,12 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
     case kMsgClearUpdateBadge:
         if (QWidget *badge = ControlUtil::Find(Root(), "setbtn"))
             badge->setProperty("foreimage", QString());
+        break;
+    case CIlvaneUSBDevice::kMsgDeviceNotice:
+        for (auto &family : m_families)
+            if (family->row == int(lParam) && family->device)
+                ShowDeviceNotice(
+                    this, QString::fromUtf8(family->device->NoticeTextId(unsigned(wParam))), Dpi());
         break;
     case CDeviceOptionUI::kMsgEntryState:
         if (lParam == 1) {

@@ -294,6 +294,12 @@ std::filesystem::path CIlvaneUSBDevice::UserDataFolder() const
     return FamilyUserDataFolder(m_familyName);
 }
 
+void CIlvaneUSBDevice::PostNotice(unsigned notice)
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->Post(kMsgDeviceNotice, WParam(notice), LParam(m_catalogueIndex));
+}
+
 void CIlvaneUSBDevice::ScheduleSettingsReadBack(unsigned delayMs)
 {
     if (m_mainWindow != nullptr && m_timerTarget != nullptr)

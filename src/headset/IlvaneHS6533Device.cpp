@@ -35,6 +35,18 @@ const char *CIlvaneHS6533Device::AudioFailureText(unsigned failure)
     }
 }
 
+const char *CIlvaneHS6533Device::AudioFailureTextId(unsigned failure)
+{
+    switch (failure) {
+    case kAudioInitFailed:
+        return "headset_audio_init_failed";
+    case kAudioFeaturesShort:
+        return "headset_audio_features_failed";
+    default:
+        return "";
+    }
+}
+
 CIlvaneHS6533Device::CIlvaneHS6533Device() : CIlvaneUSBDevice(kTypeHeadset)
 {
     m_profile.SetDefaultPath(DefaultDataFile());
@@ -142,6 +154,11 @@ std::vector<int> CIlvaneHS6533Device::EffectCodes() const
 
 // ---------------------------------------------------------------- audio
 
+void CIlvaneHS6533Device::OnPageBuilt()
+{
+    StartAudio();
+}
+
 CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
 {
     if (!m_audio.Library().IsLoaded())
@@ -155,8 +172,7 @@ CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
         failure = kAudioFeaturesShort;
     if (failure != 0) {
         Trace("headset audio: %s", AudioFailureText(failure));
-        if (MainWindow() != nullptr)
-            MainWindow()->Post(kMsgAudioLibraryFailed, failure, 0);
+        PostNotice(failure);
     }
     return result;
 }
@@ -284,14 +300,14 @@ int CIlvaneHS6533Device::SendLightReports()
 
 // ---------------------------------------------------------------- threads
 
-bool CIlvaneHS6533Device::OpenNotificationChannel(const std::string &path)
+bool CIlvaneHS6533Device::OpenNotificationChannel(int /*typeCode*/, const std::string &path)
 {
     if (m_channel.IsOpen())
         return true;
     return m_channel.Open(path, [this](std::uint16_t code) { HandleNotification(code); });
 }
 
-void CIlvaneHS6533Device::CloseNotificationChannel()
+void CIlvaneHS6533Device::CloseNotificationChannel(int /*typeCode*/)
 {
     m_channel.Close();
 }

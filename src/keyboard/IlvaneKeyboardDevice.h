@@ -122,9 +122,9 @@ public:
     int WriteGroup(int group, const std::array<KeyColour, kKeyPositionCount> &colours);
 
     // --- consumer-control interfaces (type 1 wired, 9 wireless) ---
-    bool OpenNotificationChannel(int typeCode, const std::string &path);
-    void CloseNotificationChannel(int typeCode);
-    bool NotificationChannelOpen(int typeCode) const;
+    bool OpenNotificationChannel(int typeCode, const std::string &path) override;
+    void CloseNotificationChannel(int typeCode) override;
+    bool NotificationChannelOpen(int typeCode) const override;
     void HandleNotification(std::uint16_t code);
 
     // --- lighting thread ---
