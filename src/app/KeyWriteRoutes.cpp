@@ -1,7 +1,7 @@
 // The key pick on the device picture and the key and macro write with its
 // editing state (the key set panel plugs in through IKeySetPanel).
 #include "app/RouteContext.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "profile/JsonFileUtil.h"

@@ -1,7 +1,7 @@
 // Routes of the performance and pointer panels of the mouse and keyboard.
 // A control of the wrong family, or a page without the panel, does nothing.
 #include "app/RouteContext.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"

@@ -2,7 +2,7 @@
 // operations, and the selection in the profile combo.
 #include "app/DevicePageUI.h"
 #include "app/RouteContext.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "profile/JsonFileUtil.h"
 #include "profile/ProfileFamilyCheck.h"
 #include "profile/ProfileStore.h"

@@ -2,7 +2,7 @@
 
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "profile/ui/DeviceProfileUI.h"

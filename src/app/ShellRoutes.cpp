@@ -5,7 +5,7 @@
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
 #include "app/RouteContext.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "ui/ControlUtil.h"
 
 #include <QAbstractSlider>
