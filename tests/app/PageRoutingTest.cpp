@@ -8,9 +8,12 @@
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
+#include "emulator/FirmwareCore.h"
 #include "emulator/KeyboardModel.h"
 #include "emulator/MouseModel.h"
 #include "family/IlvaneUSBDevice.h"
+#include "macro/MacroEvent.h"
+#include "macro/MacroStore.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "profile/ui/DeviceProfileUI.h"
 #include "support/TempDir.h"
@@ -21,6 +24,7 @@
 #include "ui/UiStartup.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -169,6 +173,16 @@ TEST_F(PageRoutingTest, DpiStageTypedOnThePerformanceTabReachesTheMouse)
     // An unchecked stage is skipped by the mouse.
     Click(kTypeMouse, "DPI_enable_check_3");
     EXPECT_EQ(mouse.Record(0)[14 + 9 * 3], 0);
+
+    // The colour of stage 1 comes from the colour window.
+    WhenModal<QColorDialog>([](QColorDialog *dialog) {
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Click(kTypeMouse, "DPI_color_option_1");
+    const std::vector<std::uint8_t> record = mouse.Record(0);
+    EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 14 + 9 + 6, record.begin() + 14 + 9 + 9),
+              (std::vector<std::uint8_t>{10, 20, 30}));
 }
 
 TEST_F(PageRoutingTest, PointerValuesStayInTheProfile)
@@ -243,6 +257,35 @@ TEST_F(PageRoutingTest, ProfilesCreatedRenamedSelectedAndDeletedDriveTheMouse)
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), "profile1");
     EXPECT_EQ(MouseStagePosition(mouse, 2), 14);
+}
+
+TEST_F(PageRoutingTest, ButtonsOfAMacroThatDoesNotFitAreWithheldOnActivation)
+{
+    CMouseModel &mouse = m_emulator->AddMouse();
+    Connect(kTypeMouse);
+    auto *device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
+    // A macro of 700 events (the mouse holds 2048 bytes, four per event) on button 5.
+    CMacroStore macros(device->UserDataFolder());
+    macros.LoadMacroList();
+    ASSERT_FALSE(macros.NewMacro().empty());
+    std::vector<MacroRow> rows;
+    for (int i = 0; i < 700; ++i)
+        rows.push_back({macro::MakeEvent(macro::kEventKey, 4, i % 2 == 0, 0), "10"});
+    ASSERT_TRUE(macros.SaveMacro(rows));
+    ASSERT_TRUE(device->SetKeyAssignment(5, KeyAssignment{0, 0x70, 0, 1}));
+    Click(kTypeMouse, "device_copy_btn");
+
+    QString shown;
+    WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
+        shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
+        ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
+    });
+    ChooseProfile(kTypeMouse, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.contains(LookupText("macro_keys_withheld_text")));
+    const std::vector<std::uint8_t> table = mouse.Memory(MemoryArea::KeyTable);
+    for (std::size_t i = 0; i + 2 < table.size(); i += 3)
+        EXPECT_TRUE(table[i] != 0x70 && table[i] != 0x71) << "slot " << i / 3;
 }
 
 TEST_F(PageRoutingTest, AMouseProfileImportedIntoTheKeyboardIsRefused)
