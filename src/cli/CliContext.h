@@ -30,7 +30,7 @@ struct CliOptions
     bool demoReset = false;
     bool traceFrames = false;
     bool json = false;
-    bool version = false; // --version
+    bool version = false;          // --version
     std::filesystem::path dataDir; // empty: the default user data folder
 };
 

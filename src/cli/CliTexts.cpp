@@ -61,8 +61,8 @@ std::map<std::string, std::string> ReadTexts()
 std::string NameFromId(const std::string &id)
 {
     std::string name = id;
-    for (const char *prefix : {"keyboard_key_", "mouse_key_", "custem_", "media_", "system_",
-                               "web_", "wed_"}) {
+    for (const char *prefix :
+         {"keyboard_key_", "mouse_key_", "custem_", "media_", "system_", "web_", "wed_"}) {
         const std::string p(prefix);
         if (name.rfind(p, 0) == 0 && name.size() > p.size()) {
             name = name.substr(p.size());
@@ -95,8 +95,8 @@ bool IsTextId(const std::string &text)
 {
     if (Texts().contains(text))
         return true;
-    for (const char *prefix : {"keyboard_key_", "mouse_key_", "custem_", "media_", "system_",
-                               "web_", "wed_", "gun_"}) {
+    for (const char *prefix :
+         {"keyboard_key_", "mouse_key_", "custem_", "media_", "system_", "web_", "wed_", "gun_"}) {
         if (text.rfind(prefix, 0) == 0)
             return true;
     }

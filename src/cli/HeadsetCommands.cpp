@@ -142,8 +142,8 @@ int RunEqCommand(CCliContext &context, const std::vector<std::string> &args)
             return context.DeviceError("a custom curve named \"" + name + "\" exists already");
         if (result != 1)
             return context.DeviceError("there are " +
-                                      std::to_string(CHeadsetAudio::kMaxCustomCurves) +
-                                      " custom curves already; delete one first");
+                                       std::to_string(CHeadsetAudio::kMaxCustomCurves) +
+                                       " custom curves already; delete one first");
         return kExitOk;
     }
     const std::vector<std::string> names = audio.CustomNames();

@@ -1,7 +1,7 @@
 #include "cli/ImportCheck.h"
 
-#include "profile/JsonFileUtil.h"
 #include "platform/Folders.h"
+#include "profile/JsonFileUtil.h"
 
 #include <json/json.h>
 

@@ -133,8 +133,9 @@ int RunListCommand(CCliContext &context, const std::vector<std::string> &args)
         context.PrintJson(list);
     else if (devices.empty())
         context.Err() << "vornelctl: no supported device is connected"
-                      << (context.Options().demo ? "" : " (or none this user may open; see "
-                                                         "vornelctl udev-rules)")
+                      << (context.Options().demo ? ""
+                                                 : " (or none this user may open; see "
+                                                   "vornelctl udev-rules)")
                       << '\n';
     return kExitOk;
 }

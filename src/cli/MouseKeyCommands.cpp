@@ -2,8 +2,8 @@
 // written as the key set panel does, and the shooting patterns sent.
 
 #include "cli/CliContext.h"
-#include "cli/FamilyDevice.h"
 #include "cli/CliTexts.h"
+#include "cli/FamilyDevice.h"
 #include "cli/MouseFamily.h"
 #include "macro/AssignmentCaption.h"
 #include "macro/KeyTables.h"
@@ -136,8 +136,7 @@ int RunBindCommand(CCliContext &context, const std::vector<std::string> &args)
                              [](const KeyListEntry &k) { return IsLeftClick(k.current); });
     };
     if (!force && lefts(keys) > 0 && lefts(changed) == 0)
-        return context.DeviceError(HumanText("message_text_6") +
-                                   " (position " + words[1] +
+        return context.DeviceError(HumanText("message_text_6") + " (position " + words[1] +
                                    " is the only left click; --force re-binds it anyway)");
     if (mouse.KeyTable().SlotOf(*position) == CMouseKeyTable::kUnbound)
         context.Err() << "vornelctl: position " << *position

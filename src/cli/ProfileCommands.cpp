@@ -38,8 +38,7 @@ struct ProfileRun
             context.PrintJson(result);
         } else {
             context.Out() << action << ' ' << family.word << " profile " << index << ": "
-                          << item.name << (SelectedOnFile() == index ? " (selected)" : "")
-                          << '\n';
+                          << item.name << (SelectedOnFile() == index ? " (selected)" : "") << '\n';
         }
         return kExitOk;
     }
@@ -140,7 +139,7 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
             return context.UsageError("a profile name cannot be blank");
         case CProfileStore::kRenameNameUsed:
             return context.DeviceError("another " + family.word + " profile is named '" + name +
-                                      "' (names ignore case)");
+                                       "' (names ignore case)");
         default:
             return context.UsageError("no " + family.word + " profile is selected");
         }
@@ -172,8 +171,9 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
         if (!CheckImportFile(args[0], family, error))
             return context.UsageError("not imported: " + error);
         if (!store.ImportProfile(args[0], &error))
-            return error.rfind("cannot write", 0) == 0 ? context.DeviceError("not imported: " + error)
-                                                       : context.UsageError("not imported: " + error);
+            return error.rfind("cannot write", 0) == 0
+                       ? context.DeviceError("not imported: " + error)
+                       : context.UsageError("not imported: " + error);
         return Report("imported", static_cast<int>(store.Items().size()) - 1);
     }
     if (action == "export") {

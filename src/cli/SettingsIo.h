@@ -40,8 +40,7 @@ private:
 
 // get's output in the table's order: "name=value" lines set takes back and
 // "# name=value" lines for the read-only facts; with --json one object.
-void PrintSettings(CCliContext &context, const CSettingsTable &table,
-                   const CSettingValues &values);
+void PrintSettings(CCliContext &context, const CSettingsTable &table, const CSettingValues &values);
 
 // set's report with --json: the family and the values written.
 void ReportChanges(CCliContext &context, const CSettingsTable &table,

@@ -117,7 +117,8 @@ SettingDef Effect(int deviceNumber, bool customLights)
 
 std::vector<SettingDef> Lighting(int deviceNumber, bool customLights)
 {
-    return {Effect(deviceNumber, customLights), Number("brightness", 0, 4, "", "lighting brightness"),
+    return {Effect(deviceNumber, customLights),
+            Number("brightness", 0, 4, "", "lighting brightness"),
             Number("speed", 0, 4, "", "speed of the lighting effect"),
             Colour("color", "lighting colour, red green blue")};
 }
@@ -129,14 +130,13 @@ std::vector<SettingDef> MouseDefs()
     d.push_back(Number("stage", 0, 4, "", "the DPI stage in use"));
     for (int i = 0; i < 5; ++i) {
         const std::string stage = "dpi." + std::to_string(i);
-        SettingDef x = Number(stage, 1, 65535, "DPI", "resolution of DPI stage " +
-                                                           std::to_string(i) +
-                                                           " (both axes unless " + stage +
-                                                           ".y is given)");
+        SettingDef x = Number(stage, 1, 65535, "DPI",
+                              "resolution of DPI stage " + std::to_string(i) +
+                                  " (both axes unless " + stage + ".y is given)");
         x.deviceRange = "the mouse's lowest to highest resolution, in its steps";
         d.push_back(x);
-        d.push_back(Flag(stage + ".enabled", "whether the DPI button reaches stage " +
-                                                 std::to_string(i)));
+        d.push_back(
+            Flag(stage + ".enabled", "whether the DPI button reaches stage " + std::to_string(i)));
         SettingDef y = Number(stage + ".y", 1, 65535, "DPI",
                               "vertical resolution of stage " + std::to_string(i) +
                                   ", set apart from the horizontal one");
@@ -278,9 +278,8 @@ std::string SettingDef::RangeText() const
     std::string text;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const auto end = choices.begin() + static_cast<long>(i);
-        if (std::find_if(choices.begin(), end, [&](const SettingChoice &o) {
-                return o.name == choices[i].name;
-            }) == end)
+        if (std::find_if(choices.begin(), end,
+                         [&](const SettingChoice &o) { return o.name == choices[i].name; }) == end)
             text += (text.empty() ? "" : ", ") + choices[i].name;
     }
     const std::string unitText = unit.empty() ? "" : " " + unit;
@@ -292,8 +291,8 @@ std::string SettingDef::RangeText() const
     }
     if (openFrom >= 0)
         return text + unitText + ", or by number: " + std::to_string(low) + " to " +
-               std::to_string(openFrom - 1) + " as listed, " + std::to_string(openFrom) +
-               " to " + std::to_string(high) + " a custom light";
+               std::to_string(openFrom - 1) + " as listed, " + std::to_string(openFrom) + " to " +
+               std::to_string(high) + " a custom light";
     if (!choices.empty() && choices[0].name != std::to_string(choices[0].value))
         return text + unitText + " (or " + std::to_string(low) + " to " + std::to_string(high) +
                " by position)";

@@ -67,13 +67,12 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
     const int period = device.Link().IsWireless() ? kWirelessFrameMs : kWiredFrameMs;
     const int effect = device.LightSelection().selectItem;
     const SettingDef *effectDef = SettingsTableOf(args[0])->Find("effect");
-    const std::string effectName = effectDef != nullptr ? effectDef->Format(effect)
-                                                        : std::to_string(effect);
+    const std::string effectName =
+        effectDef != nullptr ? effectDef->Format(effect) : std::to_string(effect);
     const bool keyboard = args[0] == "keyboard";
-    const bool sent =
-        !keyboard || (!device.Link().IsWireless() &&
-                      (effect == CIlvaneKeyboardDevice::kAudioEffect ||
-                       effect == CIlvaneKeyboardDevice::kExternalColourEffect));
+    const bool sent = !keyboard || (!device.Link().IsWireless() &&
+                                    (effect == CIlvaneKeyboardDevice::kAudioEffect ||
+                                     effect == CIlvaneKeyboardDevice::kExternalColourEffect));
     std::string what;
     if (sent)
         what = "streaming effect " + effectName + " to the " + args[0] + ": " +

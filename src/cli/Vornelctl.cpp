@@ -181,8 +181,7 @@ int RunVornelctl(const std::vector<std::string> &args, std::ostream &out, std::o
     const std::string &name = args[static_cast<std::size_t>(at)];
     const CliCommand *command = FindCliCommand(name);
     if (command == nullptr)
-        return EarlyError(args, out, err,
-                          "unknown command '" + name + "' (see vornelctl --help)");
+        return EarlyError(args, out, err, "unknown command '" + name + "' (see vornelctl --help)");
     std::vector<std::string> rest(args.begin() + at + 1, args.end());
     // COMMAND --help is help COMMAND (with the family of get and set).
     if (WantsHelp(rest) && name != "help") {

@@ -55,7 +55,7 @@ TEST_F(HeadsetCommandsTest, GetShowsTheProfilesAudioSettingsWithoutTheLibrary)
     EXPECT_NE(r.out.find("# audio=profile\n"), std::string::npos);
     for (const char *name : {"mic=", "mic-mute=", "monitor=", "monitor-mute=", "eq=", "band.10=",
                              "voice=", "voice-type="})
-        EXPECT_NE(r.out.find(std::string("\n") + name), std::string::npos) << name;
+        EXPECT_NE(("\n" + r.out).find(std::string("\n") + name), std::string::npos) << name;
     EXPECT_EQ(Run({"get", "headset"}, "--demo=mouse").status, 3);
 }
 

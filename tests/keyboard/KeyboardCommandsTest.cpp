@@ -57,7 +57,8 @@ TEST_F(KeyboardCommandsTest, SetChangesTheRecordAndGetShowsIt)
     const CliRun get = Run({"get", "keyboard"});
     ASSERT_EQ(get.status, 0) << get.err;
     // Names where the value has one: effect 3 is spiral, rate 2 is 500 Hz.
-    for (const char *line : {"effect=spiral\n", "color=00ff00\n", "six-key=on\n", "report-rate=500\n"})
+    for (const char *line :
+         {"effect=spiral\n", "color=00ff00\n", "six-key=on\n", "report-rate=500\n"})
         EXPECT_NE(get.out.find(line), std::string::npos) << line << get.out;
 
     EXPECT_EQ(Run({"set", "keyboard", "report-rate=4"}).status, 2);
