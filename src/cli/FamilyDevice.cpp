@@ -3,7 +3,7 @@
 #include "cli/SettingsTable.h"
 #include "device/DeviceCatalogue.h"
 #include "device/HidBackend.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "lighting/LightLists.h"
 #include "macro/KeyTables.h"
 
