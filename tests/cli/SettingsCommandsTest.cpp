@@ -1,13 +1,16 @@
 // vornelctl as scripts use it, on the demo devices: every command with good,
 // out-of-range and malformed input, the exit statuses, --json on success
 // and failure, and get's output fed back to set.
+#include "cli/SettingsTable.h"
 #include "cli/Vornelctl.h"
 #include "device/HidBackend.h"
+#include "mouse/MouseInfo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -183,5 +186,89 @@ TEST_F(SettingsCommandsTest, GetFedBackToSetChangesNothing)
         ASSERT_EQ(set.status, 0) << set.err;
         EXPECT_EQ(DemoMemory(), memory) << "the device memory changed";
         EXPECT_EQ(Run({"get", family}).out, get.out);
+    }
+}
+
+TEST_F(SettingsCommandsTest, ManualPagesInDocsAreTheOnesMadeFromTheTables)
+{
+    for (const std::string program : {"vornelctl", "vornel"}) {
+        std::ifstream file(VORNEL_SOURCE_DIR "/docs/man/" + program + ".1");
+        std::stringstream shipped;
+        shipped << file.rdbuf();
+        const CliRun run = Run({"man", program}, {}, "");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(shipped.str(), run.out)
+            << "regenerate it: vornelctl man " << program << " > docs/man/" << program << ".1";
+        // Every setting of every family is in both pages.
+        for (const char *name : {"report\\-rate", "dpi.4.y", "band.10", "win\\-lock"})
+            EXPECT_NE(run.out.find(name), std::string::npos) << program << ": " << name;
+    }
+}
+
+TEST_F(SettingsCommandsTest, DemoFactoryStateIsTheFactoryDefaultProfile)
+{
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto profileOf = [&](const char *file) {
+        std::ifstream in(exe / "DefaultData" / file);
+        Json::Value profile;
+        EXPECT_TRUE(Json::Reader().parse(in, profile)) << file;
+        return profile["Device"][0];
+    };
+    const auto get = [&](const std::string &family) {
+        const CliRun run = Run({"--demo-reset", "--json", "get", family});
+        EXPECT_EQ(run.status, 0) << run.err;
+        Json::Value values;
+        EXPECT_TRUE(Json::Reader().parse(run.out, values)) << run.out;
+        return values;
+    };
+    const auto name = [](const std::string &family, const char *setting, const Json::Value &v) {
+        return Json::Value(SettingsTableOf(family)->Find(setting)->Format(v.asInt()));
+    };
+    for (const auto &[family, file] : {std::pair<std::string, const char *>{"mouse", "mouse.Json"},
+                                       {"keyboard", "keyboard.Json"},
+                                       {"mousepad", "MousePad.Json"}}) {
+        SCOPED_TRACE(family);
+        const Json::Value profile = profileOf(file);
+        const Json::Value &light = profile["LightInfo"];
+        const Json::Value values = get(family);
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%02x%02x%02x", light["Red"].asInt(),
+                      light["Green"].asInt(), light["Blue"].asInt());
+        EXPECT_EQ(values["effect"], name(family, "effect", light["SelectItem"]));
+        EXPECT_EQ(values["brightness"], light["Light"]);
+        EXPECT_EQ(values["speed"], light["Speed"]);
+        EXPECT_EQ(values["color"].asString(), colour);
+        if (family == "keyboard") {
+            EXPECT_EQ(values["direction"], light["Fx"]);
+            EXPECT_EQ(values["multicolor"], name(family, "multicolor", light["MultiColor"]));
+            EXPECT_EQ(values["report-rate"],
+                      name(family, "report-rate", profile["SystemStages"]["PollingRate"]));
+            EXPECT_EQ(values["six-key"],
+                      name(family, "six-key", profile["SystemStages"]["Key6Flag"]));
+        }
+        if (family == "mouse") {
+            // The resolutions of the stages' slider positions on this mouse.
+            const CliRun info = Run({"--json", "info", "mouse"});
+            Json::Value block;
+            ASSERT_TRUE(Json::Reader().parse(info.out, block)) << info.out;
+            MouseInfo mouseInfo;
+            mouseInfo.lowestDpi = static_cast<std::uint16_t>(block["dpi-lowest"].asInt());
+            mouseInfo.dpiStep = static_cast<std::uint8_t>(block["dpi-step"].asInt());
+            mouseInfo.highestPosition =
+                static_cast<std::uint16_t>(block["dpi-positions"].asInt() - 1);
+            mouseInfo.sensorCode =
+                static_cast<std::uint16_t>(std::stoi(block["sensor"].asString(), nullptr, 16));
+            const Json::Value &stages = profile["DPIStages"];
+            EXPECT_EQ(values["stage"], stages["StageActive"]);
+            EXPECT_EQ(values["report-rate"],
+                      name(family, "report-rate", profile["ReportStages"]["StageActive"]));
+            for (int i = 0; i < 5; ++i) {
+                const Json::Value &stage = stages["StageDPIs"][i];
+                const std::string dpi = "dpi." + std::to_string(i);
+                EXPECT_EQ(values[dpi].asInt(), mouseInfo.PositionToDpi(stage["StageDPIX"].asInt()));
+                EXPECT_EQ(values[dpi + ".enabled"],
+                          name(family, "dpi.0.enabled", stage["StageActive"]));
+            }
+        }
     }
 }
