@@ -5,6 +5,7 @@
 #include "app/AppRules.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
+#include "app/WindowShell.h"
 #include "device/IlvaneUSBDevice.h"
 #include "headset/IlvaneHS6533Device.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
@@ -349,6 +350,11 @@ void CMainWnd::HideEntry(int index)
                 other = i;
                 break;
             }
+    }
+    if (wasSelected) {
+        // Nothing stays open or running for a device that went away.
+        CWindowShell::CloseChildWindows(*this);
+        emit SelectedEntryHidden(entry->Device());
     }
     ShowEntry(index, false, false);
     if (other >= 0)
