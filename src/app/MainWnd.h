@@ -2,7 +2,7 @@
 
 #include "app/DeviceOptionUI.h"
 #include "device/DeviceCatalogue.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/MainWindowPort.h"
 #include "ui/LayoutTagTable.h"
 #include "ui/UiTimers.h"

@@ -2,7 +2,7 @@
 
 #include "app/MainWnd.h"
 #include "device/DeviceCatalogue.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
 #include "ui/SkinSettings.h"
