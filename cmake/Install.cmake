@@ -3,7 +3,7 @@
 #
 #   bin/vornel, bin/vornelctl
 #   lib/<arch>/vornel/libosConfLib.so      the headset's audio library
-#   share/vornel/{DefaultData,skin,Font}   the run-time data
+#   share/vornel/{DefaultData,skin}        the run-time data
 #   share/vornel/SDK -> the library folder (where the program looks for it)
 #   share/applications, share/metainfo, share/icons/hicolor, share/man,
 #   share/dbus-1/services, the udev rule
@@ -41,8 +41,9 @@ if(TARGET osConfLib)
     message(STATUS \"Installing: \${link} -> ${sdk_target}\")")
 endif()
 
+# The "Font" folder stays out: the fonts it would hold come from Debian's
+# font packages, which the system's font configuration finds by itself.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/DefaultData ${CMAKE_SOURCE_DIR}/data/skin
-                  ${CMAKE_SOURCE_DIR}/data/Font
         DESTINATION ${VORNEL_DATADIR}
         PATTERN "README.md" EXCLUDE)
 
@@ -122,7 +123,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # run time (the SVG picture plugin) cannot be seen there and is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, pulseaudio | pipewire-pulse")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, pulseaudio | pipewire-pulse, fonts-noto-core, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/debian/postinst ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
