@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -271,4 +272,36 @@ TEST_F(SettingsCommandsTest, DemoFactoryStateIsTheFactoryDefaultProfile)
             }
         }
     }
+}
+
+TEST_F(SettingsCommandsTest, KeysAndButtonsGoByTheirNamesFromTheLanguageFile)
+{
+    ASSERT_EQ(Run({"--demo-reset", "list"}).status, 0);
+    for (const std::string family : {"keyboard", "mouse"}) {
+        const CliRun keys = Run({"keys", family});
+        ASSERT_EQ(keys.status, 0) << keys.err;
+        for (const char *raw : {"keyboard_key_", "mouse_key_", "media_", "_text"})
+            EXPECT_EQ(keys.out.find(raw), std::string::npos) << family << " shows " << raw;
+        // No Chinese (UTF-8 lead bytes of U+3000 to U+9FFF) in the English names.
+        EXPECT_TRUE(std::none_of(keys.out.begin(), keys.out.end(),
+                                 [](char c) {
+                                     const auto byte = static_cast<unsigned char>(c);
+                                     return byte >= 0xE3 && byte <= 0xE9;
+                                 }))
+            << "untranslated text in " << family;
+    }
+    EXPECT_NE(Run({"keys", "keyboard"}).out.find("Left Ctrl"), std::string::npos);
+    EXPECT_NE(Run({"keys", "mouse"}).out.find("Left button"), std::string::npos);
+}
+
+TEST_F(SettingsCommandsTest, TheOnlyLeftClickIsKeptUnlessForced)
+{
+    ASSERT_EQ(Run({"--demo-reset", "list"}).status, 0);
+    const std::string before = DemoMemory();
+    const CliRun refused = Run({"bind", "mouse", "0", "keyboard_key_A"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("left-click"), std::string::npos) << refused.err;
+    EXPECT_EQ(DemoMemory(), before);
+    EXPECT_EQ(Run({"bind", "mouse", "0", "keyboard_key_A", "--force"}).status, 0);
+    EXPECT_NE(DemoMemory(), before);
 }
