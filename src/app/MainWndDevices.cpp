@@ -5,6 +5,7 @@
 #include "app/AppRules.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
+#include "coordination/LightingCoordinator.h"
 #include "device/IlvaneUSBDevice.h"
 #include "headset/IlvaneHS6533Device.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
@@ -138,6 +139,7 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
         DpiScaler::Apply(powerTree, Dpi());
     }
     m_entries.push_back(entry);
+    m_lighting->Roster().Add(&dev);
     m_families.push_back(std::move(family));
     return true;
 }
@@ -334,6 +336,7 @@ void CMainWnd::ShowEntry(int index, bool visible, bool select)
     if (synchronised < 2)
         for (CDeviceOptionUI *e : m_entries)
             e->SetSynchronised(false);
+    m_lighting->Roster().SetSelected(SelectedDevice());
 }
 
 void CMainWnd::HideEntry(int index)
