@@ -2,7 +2,7 @@
 
 #include "device/DeviceCatalogue.h"
 #include "device/HidBackend.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "macro/KeyTables.h"
 
 #include <cstdio>

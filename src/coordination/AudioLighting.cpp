@@ -1,7 +1,7 @@
 #include "coordination/AudioLighting.h"
 
 #include "device/DeviceCatalogue.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "coordination/DeviceRoster.h"
 
 #include "device/DeviceCatalogue.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "coordination/SyncEffect.h"
 #include "device/DeviceCatalogue.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "lighting/LightSelectionWords.h"
 #include "platform/Trace.h"
 

@@ -1,6 +1,6 @@
 #include "coordination/SyncLighting.h"
 
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "lighting/LightSelectionWords.h"
 #include "lighting/LightTables.h"
 #include "platform/Trace.h"

@@ -8,8 +8,8 @@
 #include "device/DeviceCatalogue.h"
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
-#include "device/IlvaneUSBDevice.h"
 #include "emulator/Emulator.h"
+#include "family/IlvaneUSBDevice.h"
 #include "support/TempDir.h"
 #include "ui/UiStartup.h"
 

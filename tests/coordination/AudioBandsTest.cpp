@@ -2,7 +2,7 @@
 #include "coordination/AudioBands.h"
 #include "coordination/AudioLighting.h"
 #include "device/DeviceCatalogue.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 
 #include <gtest/gtest.h>
 
