@@ -87,6 +87,7 @@ TEST_F(SettingsCommandsTest, EveryCommandKeepsTheExitContractWithAndWithoutJson)
         {{"list"}, 0, "mousepad  wired"},
         {{"info", "keyboard"}, 0, "block="},
         {{"get", "mouse"}, 0, "report-rate=1000\n"},
+        {{"get", "mousepad", "--json"}, 0, "\"effect\":\"colour-wheel\""},
         {{"set", "mouse", "effect=breathing", "report-rate=500", "dpi.1=1600"}, 0, ""},
         {{"set", "mouse", "effect=2", "brightness=3"}, 0, ""},
         {{"set", "keyboard", "six-key=on", "effect=spectrum", "report-rate=250"}, 0, ""},
