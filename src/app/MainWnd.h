@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDeviceDiscovery;
+class CLightingCoordinator;
 class CDevicePageUI;
 class CWindowShell;
 class CMpDevicePowerUI;
@@ -114,6 +115,8 @@ public:
     QSize ScreenSize() const { return m_screenSize; }
     // The routing of the device pages' notifications.
     CRouteContext &Routes() { return *m_routes; }
+    // Synchronised lighting, game events and the audio-reactive lighting.
+    CLightingCoordinator &Lighting() { return *m_lighting; }
     bool TrayMenuOpen() const;
     // Activation, hover, monitor changes, the background and the title-bar
     // menu.
@@ -169,6 +172,7 @@ private:
     CUiTimers m_timers;
     std::vector<InterfaceRow> m_slots;
     std::unique_ptr<CDeviceDiscovery> m_discovery;
+    std::unique_ptr<CLightingCoordinator> m_lighting;
     std::vector<std::unique_ptr<Family>> m_families;
     QList<CDeviceOptionUI *> m_entries;
     CWindowShell *m_shell = nullptr;
