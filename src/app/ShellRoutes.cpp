@@ -93,6 +93,21 @@ void RegisterShellRoutes(CRouteContext &context)
             CNotifyRouter::kNoDevice);
     }
 
+    // The "no device" notice's button puts the window away.
+    router.Add(
+        "click", "nodevice_ok_btn", [ctx](RouteCall &) { ctx->Window().hide(); },
+        CNotifyRouter::kNoDevice);
+    // Taking or giving up the lighting control, announced to the other programs.
+    router.Add(
+        "click", "control_light_status",
+        [ctx](RouteCall &) {
+            CMainWnd &window = ctx->Window();
+            const int state = window.LightControlState() != 0 ? 0 : 1;
+            window.SetLightControlState(state);
+            emit window.LightControlAnnounced(state);
+        },
+        CNotifyRouter::kNoDevice);
+
     router.AddIgnored("selectchanged", "synchro_device_select");
     router.AddIgnored("click", "msenter");
     router.AddIgnored("click", "msleave");
