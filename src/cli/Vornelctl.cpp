@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/DemoDevices.h"
+#include "cli/StoreNotices.h"
 #include "device/HidBackend.h"
 #include "platform/Folders.h"
 
@@ -135,6 +136,13 @@ int RunVornelctl(const std::vector<std::string> &args, std::ostream &out, std::o
         SetUserDataRoot(options.dataDir);
     SetHidFrameTrace(options.traceFrames);
     const std::vector<std::string> rest(args.begin() + at + 1, args.end());
-    CCliContext context(std::move(options), out, err, interrupt);
-    return command->run(context, rest);
+    const bool json = options.json;
+    ForgetStoreNotices();
+    int status = kExitOk;
+    {
+        CCliContext context(std::move(options), out, err, interrupt);
+        status = command->run(context, rest);
+    }
+    PrintStoreNotices(err, json);
+    return status;
 }
