@@ -2,6 +2,7 @@
 
 #include "app/DeviceOptionUI.h"
 #include "device/DeviceCatalogue.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/MainWindowPort.h"
 #include "ui/LayoutTagTable.h"
 #include "ui/UiTimers.h"
@@ -13,8 +14,9 @@
 #include <vector>
 
 class CDeviceDiscovery;
+class CLightingCoordinator;
 class CDevicePageUI;
-class CIlvaneUSBDevice;
+class CWindowShell;
 class CMpDevicePowerUI;
 class IHidBackend;
 class QMenu;
@@ -30,6 +32,8 @@ class CMainWnd : public CWindowBase, public IMainWindowPort, public IEntryHost, 
     Q_OBJECT
 public:
     static constexpr const char *kTitle = "VORNEL Keyboard R30 Driver";
+    // The release text of the about window.
+    static constexpr const char *kRelease = "2022.1001A";
     // Private messages of the window.
     static constexpr unsigned kMsgShowProgress = 0x0C00;
     static constexpr unsigned kMsgLanguageChanged = 0x0C11;
@@ -106,13 +110,24 @@ public:
     void SetLightControlState(int state);
     int LightControlState() const { return m_lightControl; }
     bool IsInitialised() const { return m_initDone; }
+    // Synchronised lighting, game events and the audio-reactive lighting.
+    CLightingCoordinator &Lighting() { return *m_lighting; }
     bool TrayMenuOpen() const;
+    // Activation, hover, monitor changes, the background and the title-bar
+    // menu.
+    CWindowShell *Shell() const { return m_shell; }
+    // Exit from the tray or title-bar menu (or closing without a tray):
+    // closes the child windows, stops the threads and ends the program.
+    void ExitProgram();
 
 signals:
     // The lighting control was taken (1) or given up (0).
     void LightControlAnnounced(int state);
     // A game event ("Game_Start", ...) arrived.
     void GameEvent(const QString &name);
+    // The selected entry was hidden (its device went away): the panels end
+    // any key capture or macro recording they run for device.
+    void SelectedEntryHidden(CIlvaneUSBDevice *device);
 
 protected:
     void InitWindow() override;
@@ -138,7 +153,6 @@ private:
     void OnTitleClick(const QString &name);
     void CreateTray();
     void OpenTrayMenu();
-    void ExitProgram();
     void SetBackgroundMark(bool background);
 
     class CMainTags : public IDialogBuilderCallback
@@ -153,8 +167,10 @@ private:
     CUiTimers m_timers;
     std::vector<InterfaceRow> m_slots;
     std::unique_ptr<CDeviceDiscovery> m_discovery;
+    std::unique_ptr<CLightingCoordinator> m_lighting;
     std::vector<std::unique_ptr<Family>> m_families;
     QList<CDeviceOptionUI *> m_entries;
+    CWindowShell *m_shell = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     QSize m_screenSize;
