@@ -6,6 +6,7 @@
 #include "ui/LayoutTagTable.h"
 #include "ui/UiTimers.h"
 #include "ui/WindowBase.h"
+#include "update/UpdateProducts.h"
 
 #include <QList>
 #include <memory>
@@ -106,6 +107,15 @@ public:
     void SetLightControlState(int state);
     int LightControlState() const { return m_lightControl; }
     bool IsInitialised() const { return m_initDone; }
+
+    // --- settings (MainWndSettings.cpp) ---
+    // Opens the settings window: beside the title bar's "setbtn", or centred.
+    void OpenSettings(bool besideSetButton);
+    // The update items of the connected devices and of the program.
+    std::vector<UpdateItem> UpdateItems() const;
+    // After a language switch: the texts the window composes itself, and the
+    // open small windows.
+    void OnLanguageApplied();
     bool TrayMenuOpen() const;
 
 signals:
@@ -165,4 +175,5 @@ private:
     bool m_initDone = false;
     bool m_exiting = false;
     bool m_displayChanged = false;
+    bool m_firstShowDone = false;
 };

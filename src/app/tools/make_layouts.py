@@ -252,7 +252,10 @@ def keyboard_page():
              "Right Win": "Win", "Left Alt": "Alt", "Right Alt": "Alt", "Volume Up": "Vol+",
              "Volume Down": "Vol-", "Volume Mute": "Mute", "Launch App2": "Calc", "Insert": "Ins",
              "Delete": "Del", "Pause": "Pause", "Space": "", "Num Enter": "Ent", "Enter": "Enter",
-             "\\\\": "\\"}
+             "\\\\": "\\",
+             # the keys of international layouts, by their usual caps
+             "K42": "#", "K45": "\\", "K56": "ろ", "K14": "¥", "K107": ",",
+             "K132": "変換", "K131": "無変換", "K133": "かな", "K151": "한/영", "K150": "한자"}
     for p in range(126):
         if p == 104:
             continue
