@@ -10,9 +10,9 @@
 #include "ui/ControlUtil.h"
 #include "ui/LanguageManager.h"
 #include "ui/OptionUI.h"
+#include "ui/ShellSettings.h"
 #include "ui/SkinFrame.h"
 #include "ui/SkinResources.h"
-#include "ui/ShellSettings.h"
 #include "ui/TextResources.h"
 #include "update/ui/SetWnd.h"
 

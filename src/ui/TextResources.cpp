@@ -7,8 +7,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>

@@ -4,6 +4,7 @@
 // and close options.
 #include "update/ui/SetWnd.h"
 #include "app/MainWnd.h"
+#include "device/DeviceCatalogue.h"
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
@@ -11,6 +12,7 @@
 #include "support/TempDir.h"
 #include "ui/ControlUtil.h"
 #include "ui/LanguageManager.h"
+#include "ui/OptionUI.h"
 #include "ui/ShellSettings.h"
 #include "ui/UiStartup.h"
 #include "update/HttpsTestServer.h"
@@ -130,11 +132,12 @@ TEST_F(SetWndTest, LanguageSwitchRetranslatesEveryOpenWindow)
     };
     struct Captions
     {
-        const char *deviceList, *settingsTitle, *closeButton, *menuSettings, *exit, *lightControl;
+        const char *deviceList, *settingsTitle, *closeButton, *menuSettings, *exit, *lightControl,
+            *mouseName;
     };
-    const Captions english{"DEVICES",  "Settings", "Close",
-                           "Settings", "Exit",     "Lighting controlled here"};
-    const Captions chinese{"设备", "设置", "关闭", "设置", "退出", "控制灯光"};
+    const Captions english{
+        "DEVICES", "Settings", "Close", "Settings", "Exit", "Lighting controlled here", "Mouse"};
+    const Captions chinese{"设备", "设置", "关闭", "设置", "退出", "控制灯光", "鼠标"};
     auto expectCaptions = [&](const Captions &c) {
         EXPECT_EQ(Text(m_window->Root(), "device_list_title"), c.deviceList);
         EXPECT_EQ(Text(m_window->Root(), "control_light_status"), c.lightControl);
@@ -142,6 +145,10 @@ TEST_F(SetWndTest, LanguageSwitchRetranslatesEveryOpenWindow)
         EXPECT_EQ(Text(wnd->Root(), "laterbtn"), c.closeButton);
         EXPECT_EQ(trayText("setwnd_menu"), c.menuSettings);
         EXPECT_EQ(trayText("exit"), c.exit);
+        CDeviceOptionUI *mouse = m_window->EntryOfRow(catalogue::DeviceRowOfType(kTypeMouse));
+        ASSERT_NE(mouse, nullptr);
+        EXPECT_EQ(mouse->SelectOption()->toolTip(), c.mouseName);
+        EXPECT_EQ(Text(mouse, "device_select_name"), c.mouseName);
     };
     m_window->SetLightControlState(1);
     expectCaptions(english);
