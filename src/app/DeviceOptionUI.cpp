@@ -1,7 +1,7 @@
 #include "app/DeviceOptionUI.h"
 
 #include "app/AppRules.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "ui/ControlUtil.h"
 #include "ui/MpDevicePowerUI.h"
 #include "ui/OptionUI.h"

@@ -1,10 +1,11 @@
 #include "app/MainWnd.h"
 
 #include "app/AppRules.h"
+#include "app/DeviceNotice.h"
 #include "app/DevicePageUI.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
@@ -243,6 +244,12 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
     case kMsgClearUpdateBadge:
         if (QWidget *badge = ControlUtil::Find(Root(), "setbtn"))
             badge->setProperty("foreimage", QString());
+        break;
+    case CIlvaneUSBDevice::kMsgDeviceNotice:
+        for (auto &family : m_families)
+            if (family->row == int(lParam) && family->device)
+                ShowDeviceNotice(
+                    this, QString::fromUtf8(family->device->NoticeTextId(unsigned(wParam))), Dpi());
         break;
     case CDeviceOptionUI::kMsgEntryState:
         if (lParam == 1) {

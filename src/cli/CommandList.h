@@ -33,3 +33,7 @@ VORNEL_COMMAND("eq", RunEqCommand, "headset save NAME | headset delete NAME",
                "save the current equaliser bands as a custom curve, or delete one")
 VORNEL_COMMAND("stream", RunStreamCommand, "keyboard|mouse|mousepad SECONDS",
                "run the device's lighting and push its light frames for SECONDS")
+VORNEL_COMMAND("help", RunHelpCommand, "[COMMAND [FAMILY]]",
+               "help on a command; help set FAMILY lists the family's settings")
+VORNEL_COMMAND("man", RunManCommand, "[vornelctl|vornel]",
+               "print the manual page, in roff, made from the same tables as the help")

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "headset/HeadsetAudio.h"
 #include "headset/HeadsetEffects.h"
 #include "headset/HeadsetRecord.h"
@@ -32,15 +32,17 @@ public:
     static constexpr unsigned kReadBackDelayMs = 500;
     static constexpr unsigned kMsgSettingsRead = 0x0D00; // wParam: the active record
     static constexpr unsigned kMsgPowerStatus = 0x0D01;  // wParam: status byte 4
-    // The audio library could not be used as it should; wParam says why (one
-    // of AudioFailure). The main window tells the user.
-    static constexpr unsigned kMsgAudioLibraryFailed = 0x0D10;
+    // The audio library could not be used as it should: a device notice
+    // whose number is one of AudioFailure. The main window tells the user.
+    static constexpr unsigned kMsgAudioLibraryFailed = kMsgDeviceNotice;
     enum AudioFailure : unsigned {
         kAudioInitFailed = 1,   // "ConfLibInit called failed!"
         kAudioFeaturesShort = 2 // "UpdateAPOAvailable failed!"
     };
-    // The text the user is shown for an AudioFailure.
+    // The text of an AudioFailure, and the id of that text in the language
+    // files (empty for a number that is none).
     static const char *AudioFailureText(unsigned failure);
+    static const char *AudioFailureTextId(unsigned failure);
 
     CIlvaneHS6533Device();
     ~CIlvaneHS6533Device() override;
@@ -63,6 +65,9 @@ public:
     int WriteSettings(int record, int byte0, std::array<int, 5> values) override;
     // While the program holds the lighting: the light reports of the frame.
     void SendLightFrame() override;
+    // Starts the audio library (StartAudio).
+    void OnPageBuilt() override;
+    const char *NoticeTextId(unsigned notice) const override { return AudioFailureTextId(notice); }
 
     // --- audio ---
     // After the page is built: loads the library from the program's "SDK"
@@ -83,8 +88,10 @@ public:
     int SendLightReports();
 
     // --- notifications ---
-    bool OpenNotificationChannel(const std::string &path);
-    void CloseNotificationChannel();
+    // The headset has one consumer-control interface; the type code is its own.
+    bool OpenNotificationChannel(int typeCode, const std::string &path) override;
+    void CloseNotificationChannel(int typeCode) override;
+    bool NotificationChannelOpen(int /*typeCode*/) const override { return m_channel.IsOpen(); }
     void HandleNotification(std::uint16_t code);
 
     // --- lighting thread ---

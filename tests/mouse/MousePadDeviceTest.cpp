@@ -92,7 +92,7 @@ TEST_F(MousePadDeviceTest, ReadBackFollowsTheActiveRecordAndReportsIt)
     EXPECT_EQ(pad.ReceivedCommands().size(), 0u);
     const std::uint8_t two[] = {2};
     pad.SetMemory(MemoryArea::Settings, 0, two);
-    ASSERT_TRUE(m_device->OpenNotificationChannel(ConsumerPath(pad, false)));
+    ASSERT_TRUE(m_device->OpenNotificationChannel(kTypeMousePad, ConsumerPath(pad, false)));
     pad.SendNotification(0x0401);
     ASSERT_TRUE(m_queue.RunUntil([&] { return m_reported == 2; }, 3000));
 
