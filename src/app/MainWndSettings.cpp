@@ -1,7 +1,7 @@
 // The main window's side of the settings window and of language switches.
 #include "app/MainWnd.h"
 
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "ui/AboutWnd.h"
 #include "ui/TextResources.h"
 #include "update/ui/SetWnd.h"
