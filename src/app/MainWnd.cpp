@@ -3,6 +3,7 @@
 #include "app/AppRules.h"
 #include "app/DeviceNotice.h"
 #include "app/DevicePageUI.h"
+#include "app/WindowShell.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
 #include "family/IlvaneUSBDevice.h"
@@ -63,6 +64,8 @@ CMainWnd::~CMainWnd()
     CLanguageManager::Shared().OnApplied = nullptr;
     if (CSetWnd *settings = CSetWnd::Current())
         delete settings;
+    delete m_shell;
+    m_shell = nullptr;
     StopThreads();
     for (CDeviceOptionUI *entry : m_entries)
         m_timers.KillAll(entry);
@@ -90,6 +93,7 @@ void CMainWnd::InitWindow()
     for (const char *name : {"gamemodebtn", "cloudbtn", "smarteyesbtn", "maxbtn", "restorebtn"})
         ControlUtil::SetVisible(Root(), name, false);
     CreateTray();
+    m_shell = new CWindowShell(*this);
 }
 
 bool CMainWnd::WindowInit()
@@ -326,16 +330,15 @@ void CMainWnd::Notify(TNotifyUI &msg)
 void CMainWnd::OnTitleClick(const QString &name)
 {
     if (name == QLatin1String("closebtn")) {
-        // Closing keeps the program running in the tray (unless the user
-        // chose to quit on close); without a tray it only minimises, so the
-        // window cannot be lost.
-        if (!ShellSettings::CloseToTray()) {
-            ExitProgram();
-        } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Closing keeps the program running in the tray, unless the user
+        // chose to quit on close; without a tray there would be no way back
+        // to the window, so it ends the program.
+        if (ShellSettings::CloseToTray() && m_tray != nullptr &&
+            QSystemTrayIcon::isSystemTrayAvailable()) {
             hide();
             SetBackgroundMark(true);
         } else {
-            showMinimized();
+            ExitProgram();
         }
     } else if (name == QLatin1String("minbtn")) {
         showMinimized();
@@ -408,20 +411,26 @@ void CMainWnd::ShowOrHide()
 
 void CMainWnd::FitToMonitor()
 {
+    // Logical pixels throughout: Qt itself scales them to the screen's
+    // device pixels, so a 200 % panel is measured at half its pixel size.
+    QScreen *screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     QSize monitor = m_monitorOverride;
-    if (!monitor.isValid()) {
-        QScreen *screen =
-            this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen != nullptr)
-            monitor = screen->size() * screen->devicePixelRatio();
+    // Offscreen (screenshots, tests) there is no monitor to fit.
+    if (!monitor.isValid() && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QRect area(QPoint(0, 0), monitor);
+    if (!monitor.isValid() && screen != nullptr) {
+        monitor = screen->size();
+        area = screen->availableGeometry();
     }
-    const int dpi = AppRules::DpiForMonitor(monitor.width(), monitor.height());
+    if (!monitor.isValid())
+        return;
+    const int dpi = AppRules::FittingDpi(AppRules::DpiForMonitor(monitor.width(), monitor.height()),
+                                         BaseSize(), area.size());
     if (dpi != Dpi())
         SetDpi(dpi);
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
+    if (!m_monitorOverride.isValid())
         move(area.center() - rect().center());
-    }
 }
 
 void CMainWnd::CreateTray()
@@ -434,7 +443,7 @@ void CMainWnd::CreateTray()
     QAction *about = m_trayMenu->addAction(QString());
     SetActionTextId(about, "about_menu_text");
     about->setObjectName("about_menu");
-    connect(about, &QAction::triggered, this, [this] { CAboutWnd::Open(this, "2022.1001A"); });
+    connect(about, &QAction::triggered, this, [this] { CAboutWnd::Open(this, kRelease); });
     QAction *exit = m_trayMenu->addAction(QString());
     SetActionTextId(exit, "exit_menu_text");
     exit->setObjectName("exit");
@@ -466,10 +475,7 @@ bool CMainWnd::TrayMenuOpen() const
 void CMainWnd::ExitProgram()
 {
     m_exiting = true;
-    if (CAboutWnd *about = CAboutWnd::Current())
-        about->Close(0);
-    if (CSetWnd *settings = CSetWnd::Current())
-        settings->close();
+    CWindowShell::CloseChildWindows(*this);
     StopThreads();
     close();
     QApplication::quit();
