@@ -180,18 +180,23 @@ void SetSelection(CIlvaneUSBDevice &device, const LightInfoRecord &r)
         static_cast<std::uint16_t>(r.customGroup | r.oldLedMode << 8));
 }
 
-// A resolution the mouse can take: within its range and on its steps.
+// A resolution the mouse can take: within its range and on its steps (a
+// two-range sensor takes larger steps above its first range).
 bool CheckDpi(CCliContext &context, const MouseInfo &info, const SettingChange &s, int &exitCode)
 {
     const int lowest = info.lowestDpi;
     const int highest = info.PositionToDpi(info.highestPosition);
-    const int step = info.dpiStep;
-    if (s.value >= lowest && s.value <= highest && (step == 0 || (s.value - lowest) % step == 0))
+    if (s.value >= lowest && s.value <= highest &&
+        info.PositionToDpi(info.DpiToPosition(s.value)) == s.value)
         return true;
+    std::string steps = "in steps of " + std::to_string(info.dpiStep);
+    if (info.sensorCode == MouseInfo::kTwoRangeSensor &&
+        info.highestPosition > MouseInfo::kTwoRangeFirstPosition)
+        steps += ", of " + std::to_string(MouseInfo::kTwoRangeStep) + " above " +
+                 std::to_string(info.PositionToDpi(MouseInfo::kTwoRangeFirstPosition));
     exitCode = context.UsageError("set mouse: bad value \"" + std::to_string(s.value) + "\" for " +
                                   s.def->name + ": " + std::to_string(lowest) + " to " +
-                                  std::to_string(highest) + " DPI in steps of " +
-                                  std::to_string(step) + " on this mouse");
+                                  std::to_string(highest) + " DPI " + steps + " on this mouse");
     return false;
 }
 

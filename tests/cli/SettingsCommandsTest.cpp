@@ -1,13 +1,17 @@
 // vornelctl as scripts use it, on the demo devices: every command with good,
 // out-of-range and malformed input, the exit statuses, --json on success
 // and failure, and get's output fed back to set.
+#include "cli/SettingsTable.h"
 #include "cli/Vornelctl.h"
 #include "device/HidBackend.h"
+#include "mouse/MouseInfo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -83,6 +87,7 @@ TEST_F(SettingsCommandsTest, EveryCommandKeepsTheExitContractWithAndWithoutJson)
         {{"list"}, 0, "mousepad  wired"},
         {{"info", "keyboard"}, 0, "block="},
         {{"get", "mouse"}, 0, "report-rate=1000\n"},
+        {{"get", "mousepad", "--json"}, 0, "\"effect\":\"colour-wheel\""},
         {{"set", "mouse", "effect=breathing", "report-rate=500", "dpi.1=1600"}, 0, ""},
         {{"set", "mouse", "effect=2", "brightness=3"}, 0, ""},
         {{"set", "keyboard", "six-key=on", "effect=spectrum", "report-rate=250"}, 0, ""},
@@ -98,6 +103,7 @@ TEST_F(SettingsCommandsTest, EveryCommandKeepsTheExitContractWithAndWithoutJson)
         {{"keys", "mouse"}, 0, "Forward"},
         {{"profile", "mouse", "list"}, 0, "profile"},
         {{"stream", "keyboard", "1"}, 0, "nothing is streamed"},
+        {{"stream", "mousepad", "1"}, 0, "200 frames per second"},
         // out of range: refused with the valid range, nothing changed
         {{"set", "mouse", "brightness=5"}, 2, "0 to 4"},
         {{"set", "mouse", "dpi.0=150"}, 2, "DPI in steps of"},
@@ -184,4 +190,153 @@ TEST_F(SettingsCommandsTest, GetFedBackToSetChangesNothing)
         EXPECT_EQ(DemoMemory(), memory) << "the device memory changed";
         EXPECT_EQ(Run({"get", family}).out, get.out);
     }
+}
+
+TEST_F(SettingsCommandsTest, ManualPagesInDocsAreTheOnesMadeFromTheTables)
+{
+    for (const std::string program : {"vornelctl", "vornel"}) {
+        std::ifstream file(VORNEL_SOURCE_DIR "/docs/man/" + program + ".1");
+        std::stringstream shipped;
+        shipped << file.rdbuf();
+        const CliRun run = Run({"man", program}, {}, "");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(shipped.str(), run.out)
+            << "regenerate it: vornelctl man " << program << " > docs/man/" << program << ".1";
+        // Every setting of every family is in both pages.
+        for (const char *name : {"report\\-rate", "dpi.4.y", "band.10", "win\\-lock"})
+            EXPECT_NE(run.out.find(name), std::string::npos) << program << ": " << name;
+    }
+}
+
+TEST_F(SettingsCommandsTest, DemoFactoryStateIsTheFactoryDefaultProfile)
+{
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto profileOf = [&](const char *file) {
+        std::ifstream in(exe / "DefaultData" / file);
+        Json::Value profile;
+        EXPECT_TRUE(Json::Reader().parse(in, profile)) << file;
+        return profile["Device"][0];
+    };
+    const auto get = [&](const std::string &family) {
+        const CliRun run = Run({"--demo-reset", "--json", "get", family});
+        EXPECT_EQ(run.status, 0) << run.err;
+        Json::Value values;
+        EXPECT_TRUE(Json::Reader().parse(run.out, values)) << run.out;
+        return values;
+    };
+    const auto name = [](const std::string &family, const char *setting, const Json::Value &v) {
+        return Json::Value(SettingsTableOf(family)->Find(setting)->Format(v.asInt()));
+    };
+    for (const auto &[family, file] : {std::pair<std::string, const char *>{"mouse", "mouse.Json"},
+                                       {"keyboard", "keyboard.Json"},
+                                       {"mousepad", "MousePad.Json"}}) {
+        SCOPED_TRACE(family);
+        const Json::Value profile = profileOf(file);
+        const Json::Value &light = profile["LightInfo"];
+        const Json::Value values = get(family);
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%02x%02x%02x", light["Red"].asInt(),
+                      light["Green"].asInt(), light["Blue"].asInt());
+        EXPECT_EQ(values["effect"], name(family, "effect", light["SelectItem"]));
+        EXPECT_EQ(values["brightness"], light["Light"]);
+        EXPECT_EQ(values["speed"], light["Speed"]);
+        EXPECT_EQ(values["color"].asString(), colour);
+        if (family == "keyboard") {
+            EXPECT_EQ(values["direction"], light["Fx"]);
+            EXPECT_EQ(values["multicolor"], name(family, "multicolor", light["MultiColor"]));
+            EXPECT_EQ(values["report-rate"],
+                      name(family, "report-rate", profile["SystemStages"]["PollingRate"]));
+            EXPECT_EQ(values["six-key"],
+                      name(family, "six-key", profile["SystemStages"]["Key6Flag"]));
+        }
+        if (family == "mouse") {
+            // The resolutions of the stages' slider positions on this mouse.
+            const CliRun info = Run({"--json", "info", "mouse"});
+            Json::Value block;
+            ASSERT_TRUE(Json::Reader().parse(info.out, block)) << info.out;
+            MouseInfo mouseInfo;
+            mouseInfo.lowestDpi = static_cast<std::uint16_t>(block["dpi-lowest"].asInt());
+            mouseInfo.dpiStep = static_cast<std::uint8_t>(block["dpi-step"].asInt());
+            mouseInfo.highestPosition =
+                static_cast<std::uint16_t>(block["dpi-positions"].asInt() - 1);
+            mouseInfo.sensorCode =
+                static_cast<std::uint16_t>(std::stoi(block["sensor"].asString(), nullptr, 16));
+            const Json::Value &stages = profile["DPIStages"];
+            EXPECT_EQ(values["stage"], stages["StageActive"]);
+            EXPECT_EQ(values["report-rate"],
+                      name(family, "report-rate", profile["ReportStages"]["StageActive"]));
+            for (int i = 0; i < 5; ++i) {
+                const Json::Value &stage = stages["StageDPIs"][i];
+                const std::string dpi = "dpi." + std::to_string(i);
+                EXPECT_EQ(values[dpi].asInt(), mouseInfo.PositionToDpi(stage["StageDPIX"].asInt()));
+                EXPECT_EQ(values[dpi + ".enabled"],
+                          name(family, "dpi.0.enabled", stage["StageActive"]));
+            }
+        }
+    }
+}
+
+TEST_F(SettingsCommandsTest, KeysAndButtonsGoByTheirNamesFromTheLanguageFile)
+{
+    ASSERT_EQ(Run({"--demo-reset", "list"}).status, 0);
+    for (const std::string family : {"keyboard", "mouse"}) {
+        const CliRun keys = Run({"keys", family});
+        ASSERT_EQ(keys.status, 0) << keys.err;
+        for (const char *raw : {"keyboard_key_", "mouse_key_", "media_", "_text"})
+            EXPECT_EQ(keys.out.find(raw), std::string::npos) << family << " shows " << raw;
+        // No Chinese (UTF-8 lead bytes of U+3000 to U+9FFF) in the English names.
+        EXPECT_TRUE(std::none_of(keys.out.begin(), keys.out.end(),
+                                 [](char c) {
+                                     const auto byte = static_cast<unsigned char>(c);
+                                     return byte >= 0xE3 && byte <= 0xE9;
+                                 }))
+            << "untranslated text in " << family;
+    }
+    EXPECT_NE(Run({"keys", "keyboard"}).out.find("Left Ctrl"), std::string::npos);
+    EXPECT_NE(Run({"keys", "mouse"}).out.find("Left button"), std::string::npos);
+}
+
+TEST_F(SettingsCommandsTest, TheOnlyLeftClickIsKeptUnlessForced)
+{
+    ASSERT_EQ(Run({"--demo-reset", "list"}).status, 0);
+    const std::string before = DemoMemory();
+    const CliRun refused = Run({"bind", "mouse", "0", "keyboard_key_A"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("left-click"), std::string::npos) << refused.err;
+    EXPECT_EQ(DemoMemory(), before);
+    EXPECT_EQ(Run({"bind", "mouse", "0", "keyboard_key_A", "--force"}).status, 0);
+    EXPECT_NE(DemoMemory(), before);
+}
+
+TEST_F(SettingsCommandsTest, ImportsRefuseWhatIsNotAFileOfTheFamily)
+{
+    const std::string mouseProfile = (m_data / "mouse-profile.json").string();
+    ASSERT_EQ(Run({"profile", "mouse", "export", "0", mouseProfile}, {}, "").status, 0);
+    std::ofstream(m_data / "garbage.json", std::ios::binary) << std::string("\x7f\x01\xfe{[", 5);
+    const std::string before = Run({"profile", "keyboard", "list"}, {}, "").out;
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"profile", "keyboard", "import", mouseProfile}, "is a mouse profile"},
+        {{"profile", "keyboard", "import", (m_data / "garbage.json").string()}, "not a profile"},
+        {{"profile", "keyboard", "import", m_data.path().string()}, "is a folder"},
+        {{"profile", "keyboard", "import", (m_data / "missing.json").string()}, "does not exist"},
+        {{"macro", "keyboard", "import", m_data.path().string()}, "is a folder"},
+        {{"macro", "keyboard", "import", (m_data / "garbage.json").string()}, "not a macro"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = Run(c.args, {}, "");
+        EXPECT_EQ(run.status, 2) << c.args[3];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Run({"profile", "keyboard", "list"}, {}, "").out, before) << "nothing is written";
+    EXPECT_EQ(Run({"macro", "keyboard", "list"}, {}, "").out, "");
+
+    // A data folder that is a file is refused before anything runs.
+    const std::string file = (m_data / "garbage.json").string();
+    std::ostringstream out, err;
+    EXPECT_EQ(RunVornelctl({"--data-dir", file, "profile", "mouse", "list"}, out, err), 2);
+    EXPECT_NE(err.str().find("is not a folder"), std::string::npos) << err.str();
 }
