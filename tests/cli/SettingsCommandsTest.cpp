@@ -200,8 +200,19 @@ TEST_F(SettingsCommandsTest, ManualPagesInDocsAreTheOnesMadeFromTheTables)
         shipped << file.rdbuf();
         const CliRun run = Run({"man", program}, {}, "");
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(shipped.str(), run.out)
-            << "regenerate it: vornelctl man " << program << " > docs/man/" << program << ".1";
+        // The first line that differs, not the whole page.
+        std::istringstream want(run.out), have(shipped.str());
+        std::string wanted, had;
+        int line = 0;
+        while (std::getline(want, wanted)) {
+            ++line;
+            if (!std::getline(have, had) || had != wanted)
+                break;
+            wanted.clear();
+        }
+        EXPECT_TRUE(wanted.empty() && !std::getline(have, had))
+            << "line " << line << " should be: " << wanted << "\nregenerate it: vornelctl man "
+            << program << " > docs/man/" << program << ".1";
         // Every setting of every family is in both pages.
         for (const char *name : {"report\\-rate", "dpi.4.y", "band.10", "win\\-lock"})
             EXPECT_NE(run.out.find(name), std::string::npos) << program << ": " << name;
