@@ -11,6 +11,7 @@
 #include "platform/Trace.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
+#include "ui/DpiScaler.h"
 #include "ui/LanguageManager.h"
 #include "ui/OptionUI.h"
 #include "ui/ShellSettings.h"
@@ -247,6 +248,9 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
         break;
     case kMsgLanguageChanged:
         CLanguageManager::Shared().ApplyLanguage(int(wParam));
+        // A rebuilt font table comes at the layouts' own scale.
+        if (Dpi() != 96)
+            DpiScaler::Apply(Root(), Dpi());
         break;
     case kMsgOpenSettings:
         OpenSettings(false);
