@@ -8,6 +8,7 @@
 #include "ui/LayoutTagTable.h"
 #include "ui/UiTimers.h"
 #include "ui/WindowBase.h"
+#include "update/UpdateProducts.h"
 
 #include <QList>
 #include <memory>
@@ -117,6 +118,15 @@ public:
     CRouteContext &Routes() { return *m_routes; }
     // Synchronised lighting, game events and the audio-reactive lighting.
     CLightingCoordinator &Lighting() { return *m_lighting; }
+
+    // --- settings (MainWndSettings.cpp) ---
+    // Opens the settings window: beside the title bar's "setbtn", or centred.
+    void OpenSettings(bool besideSetButton);
+    // The update items of the connected devices and of the program.
+    std::vector<UpdateItem> UpdateItems() const;
+    // After a language switch: the texts the window composes itself, and the
+    // open small windows.
+    void OnLanguageApplied();
     bool TrayMenuOpen() const;
     // Activation, hover, monitor changes, the background and the title-bar
     // menu.
@@ -187,4 +197,5 @@ private:
     bool m_exiting = false;
     bool m_displayChanged = false;
     std::unique_ptr<CRouteContext> m_routes;
+    bool m_firstShowDone = false;
 };
