@@ -44,10 +44,12 @@ inline void WriteFile(const std::filesystem::path &path, const std::uint8_t *dat
     out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
 }
 
-// The factory default of a device type, from the source tree's data folder.
+// The factory default of a device type: the seed copy in the profile
+// corpus, whose long arrays are cut short so that a fall-back to it stays
+// cheap under the sanitizers.
 inline std::filesystem::path DefaultData(const char *name)
 {
-    return std::filesystem::path(VORNEL_SOURCE_DIR) / "data" / "DefaultData" / name;
+    return std::filesystem::path(VORNEL_SOURCE_DIR) / "fuzz" / "corpus" / "profile_json" / name;
 }
 
 } // namespace fuzz
