@@ -74,7 +74,7 @@ void CIlvaneKeyboardDevice::RecallBinding()
     std::array<std::uint8_t, kKeyPositionCount> slots{};
     for (int p = 0; p < kKeyPositionCount; ++p) {
         const Json::Value &v = root["Slots"][p];
-        if (!v.isIntegral() || v.asInt() < 0 || v.asInt() > kUnbound)
+        if (!v.isInt() || v.asInt() < 0 || v.asInt() > kUnbound)
             return;
         slots[p] = static_cast<std::uint8_t>(v.asInt());
     }
