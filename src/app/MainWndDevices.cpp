@@ -5,6 +5,7 @@
 #include "app/AppRules.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
+#include "app/WindowShell.h"
 #include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/ControlUtil.h"
@@ -329,6 +330,11 @@ void CMainWnd::HideEntry(int index)
                 other = i;
                 break;
             }
+    }
+    if (wasSelected) {
+        // Nothing stays open or running for a device that went away.
+        CWindowShell::CloseChildWindows(*this);
+        emit SelectedEntryHidden(entry->Device());
     }
     ShowEntry(index, false, false);
     if (other >= 0)

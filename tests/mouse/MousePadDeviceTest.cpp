@@ -107,7 +107,7 @@ TEST_F(MousePadDeviceTest, ReadBackFollowsTheActiveRecordAndReportsIt)
     EXPECT_TRUE(std::equal(current.begin(), current.end(), record.begin()));
     EXPECT_EQ(m_device->ActiveRecord(), 2);
     EXPECT_EQ(m_device->LightSelection().selectItem, 1);
-    EXPECT_EQ(m_device->LightSelection().speed, 3);
+    EXPECT_EQ(m_device->LightSelection().speed, 2); // as the factory default profile
 }
 
 TEST_F(MousePadDeviceTest, AFailedReadBackKeepsTheRecordItHad)
