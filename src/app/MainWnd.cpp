@@ -4,6 +4,7 @@
 #include "app/DeviceNotice.h"
 #include "app/DevicePageUI.h"
 #include "app/WindowShell.h"
+#include "coordination/LightingCoordinator.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
 #include "family/IlvaneUSBDevice.h"
@@ -51,7 +52,8 @@ QWidget *CMainWnd::CMainTags::CreateControl(const QString &tag, QWidget *parent)
 }
 
 CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
-    : CWindowBase(parent), m_backend(std::move(backend))
+    : CWindowBase(parent), m_backend(std::move(backend)),
+      m_lighting(std::make_unique<CLightingCoordinator>())
 {
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(CSkinResources::Instance().ExistingImagePath("common/logo.svg")));
@@ -69,6 +71,7 @@ CMainWnd::~CMainWnd()
     // window afterwards.
     for (auto &family : m_families) {
         if (family->device) {
+            m_lighting->Roster().Remove(family->device.get());
             family->device->BindPage(nullptr);
             family->device->BindEntry(nullptr);
             family->device->SetEntryTimerTarget(nullptr);
@@ -104,6 +107,8 @@ bool CMainWnd::WindowInit()
     UpdateNoDevice();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_screenSize = screen->size() * screen->devicePixelRatio();
+    m_lighting->SetScreenSize(m_screenSize.width(), m_screenSize.height());
+    m_lighting->Start();
     hide(); // shown once the polling thread has looked at every device
     m_discovery = std::make_unique<CDeviceDiscovery>(*this, m_slots, m_backend);
     const bool started = m_discovery->Start();
@@ -114,6 +119,7 @@ bool CMainWnd::WindowInit()
 
 void CMainWnd::StopThreads()
 {
+    m_lighting->Stop();
     if (m_discovery) {
         m_discovery->Stop(1000);
         m_discovery.reset();

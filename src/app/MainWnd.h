@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDeviceDiscovery;
+class CLightingCoordinator;
 class CDevicePageUI;
 class CWindowShell;
 class CMpDevicePowerUI;
@@ -109,6 +110,8 @@ public:
     void SetLightControlState(int state);
     int LightControlState() const { return m_lightControl; }
     bool IsInitialised() const { return m_initDone; }
+    // Synchronised lighting, game events and the audio-reactive lighting.
+    CLightingCoordinator &Lighting() { return *m_lighting; }
     bool TrayMenuOpen() const;
     // Activation, hover, monitor changes, the background and the title-bar
     // menu.
@@ -164,6 +167,7 @@ private:
     CUiTimers m_timers;
     std::vector<InterfaceRow> m_slots;
     std::unique_ptr<CDeviceDiscovery> m_discovery;
+    std::unique_ptr<CLightingCoordinator> m_lighting;
     std::vector<std::unique_ptr<Family>> m_families;
     QList<CDeviceOptionUI *> m_entries;
     CWindowShell *m_shell = nullptr;

@@ -6,6 +6,7 @@
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
 #include "app/WindowShell.h"
+#include "coordination/LightingCoordinator.h"
 #include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/ControlUtil.h"
@@ -114,6 +115,7 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
         DpiScaler::Apply(powerTree, Dpi());
     }
     m_entries.push_back(entry);
+    m_lighting->Roster().Add(&dev);
     m_families.push_back(std::move(family));
     // What lives as long as the page starts now (the headset's audio library).
     dev.OnPageBuilt();
@@ -315,6 +317,7 @@ void CMainWnd::ShowEntry(int index, bool visible, bool select)
     if (synchronised < 2)
         for (CDeviceOptionUI *e : m_entries)
             e->SetSynchronised(false);
+    m_lighting->Roster().SetSelected(SelectedDevice());
 }
 
 void CMainWnd::HideEntry(int index)

@@ -2,19 +2,25 @@
 // run its lighting thread and push its light frames for a while, so the
 // frames can be watched with --trace-frames. The keyboard draws most of its
 // effects itself; it is streamed to only for the effects the program draws
-// (audio-reactive and external colour), as the configurator does.
+// (audio-reactive and external colour), as the configurator does. While the
+// audio-reactive effect is selected the computer's audio is captured as in
+// the configurator, and a line a second shows the band levels the keyboard
+// draws.
 #include "cli/CliContext.h"
 #include "cli/FamilyDevice.h"
 #include "cli/SettingsTable.h"
+#include "coordination/AudioLighting.h"
 #include "device/DeviceCatalogue.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "mouse/IlvaneMousePadDevice.h"
 
+#include <algorithm>
 #include <json/json.h>
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +49,19 @@ Streamed MakeDevice(const std::string &family)
     return {};
 }
 
+// The 25 band levels as one line of characters, quiet to loud.
+std::string LevelsLine(const std::array<std::int32_t, CAudioBands::kKeyboardBands> &levels)
+{
+    static constexpr char kShades[] = " .:-=+*#%@";
+    std::string line;
+    for (const std::int32_t level : levels) {
+        // A band at 2000 or more draws a full column on the keyboard.
+        const int shade = std::clamp(level, 0, 2000) * 9 / 2000;
+        line += kShades[shade];
+    }
+    return line;
+}
+
 } // namespace
 
 int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
@@ -63,6 +82,11 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
         opened != kExitOk)
         return opened;
     device.OnDeviceOpened();
+
+    CDeviceRoster roster;
+    roster.Add(&device);
+    CAudioLighting audio(roster);
+    audio.Start();
 
     const int period = device.Link().IsWireless() ? kWirelessFrameMs : kWiredFrameMs;
     const int effect = device.LightSelection().selectItem;
@@ -95,11 +119,20 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
     } else {
         context.Out() << what << '\n';
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(*seconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(*seconds);
+    auto nextLine = start + std::chrono::seconds(1);
     while (std::chrono::steady_clock::now() < end) {
         device.SendLightFrame();
         if (context.Interrupt().Wait(period))
             break;
+        if (std::chrono::steady_clock::now() >= nextLine) {
+            nextLine += std::chrono::seconds(1);
+            if (audio.Capture().Running())
+                context.Out() << "audio " << audio.Capture().Source() << " |"
+                              << LevelsLine(audio.LastKeyboardLevels()) << "|" << std::endl;
+        }
     }
+    audio.Stop();
     return kExitOk;
 }
