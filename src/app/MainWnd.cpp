@@ -11,6 +11,7 @@
 #include "platform/Trace.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
+#include "ui/DpiScaler.h"
 #include "ui/LanguageManager.h"
 #include "ui/OptionUI.h"
 #include "ui/SkinFrame.h"
@@ -235,6 +236,9 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
         break;
     case kMsgLanguageChanged: {
         CLanguageManager().ApplyLanguage(int(wParam));
+        // A rebuilt font table comes at the layouts' own scale.
+        if (Dpi() != 96)
+            DpiScaler::Apply(Root(), Dpi());
         for (auto &family : m_families)
             if (family->device)
                 family->device->RefreshPage();

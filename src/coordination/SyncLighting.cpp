@@ -32,12 +32,30 @@ CSyncLighting::~CSyncLighting()
 
 void CSyncLighting::Start()
 {
+    {
+        std::lock_guard lock(m_wakeLock);
+        m_stopping = false;
+    }
     m_thread.Start(this, [this](const ThreadParam &param) { Loop(param); });
 }
 
 void CSyncLighting::Stop()
 {
+    {
+        std::lock_guard lock(m_wakeLock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
     m_thread.Stop(CEvent::kInfinite);
+}
+
+void CSyncLighting::RequestBegin(CIlvaneUSBDevice *selected)
+{
+    {
+        std::lock_guard lock(m_wakeLock);
+        m_beginRequest = selected;
+    }
+    m_wake.notify_all();
 }
 
 void CSyncLighting::SetScreenSize(int width, int height)
@@ -121,7 +139,21 @@ void CSyncLighting::StepOnce()
 void CSyncLighting::Loop(const ThreadParam &param)
 {
     int waitMs = kIdlePeriodMs;
-    while (!param.SleepOrStop(waitMs)) {
+    for (;;) {
+        CIlvaneUSBDevice *request = nullptr;
+        {
+            std::unique_lock lock(m_wakeLock);
+            m_wake.wait_for(lock, std::chrono::milliseconds(waitMs),
+                            [this] { return m_stopping || m_beginRequest != nullptr; });
+            if (m_stopping || param.StopRequested())
+                break;
+            std::swap(request, m_beginRequest);
+        }
+        if (request != nullptr) {
+            if (m_roster.Contains(request))
+                Begin(*request);
+            ++m_beginsHandled;
+        }
         if (!AnyParticipant()) {
             waitMs = kIdlePeriodMs;
             continue;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 // Synchronised lighting: one effect shown on every connected device at once.
@@ -35,6 +36,11 @@ public:
     // changed) when that effect has no synchronised form. Talks to every
     // device: call it off the UI thread.
     bool Begin(CIlvaneUSBDevice &selected);
+    // Begin on this class's thread (for the UI thread, which must not wait
+    // on devices); selected must stay in the roster.
+    void RequestBegin(CIlvaneUSBDevice *selected);
+    // Requests handled so far (tests).
+    unsigned BeginsHandled() const { return m_beginsHandled.load(); }
 
     SyncSettings Settings() const;
     // Whether some connected device is held, i.e. takes part.
@@ -53,5 +59,10 @@ private:
     std::atomic<int> m_width{0};
     std::atomic<int> m_height{0};
     std::atomic<std::uint64_t> m_steps{0};
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    CIlvaneUSBDevice *m_beginRequest = nullptr;
+    std::atomic<unsigned> m_beginsHandled{0};
     CWorkerThread m_thread;
 };

@@ -85,7 +85,10 @@ TEST_F(CoordinationTest, BeginGivesEveryDeviceItsOwnNumberAndTheThreadDrivesThei
     s.blue = 50;
     const LightSelectionWords w = PackLightSelection(s);
     keyboard.SetLightSelection(w.word1, w.word2, w.word3, w.word4);
-    ASSERT_TRUE(sync.Begin(keyboard));
+    // As the window asks for it: on the synchronised-lighting thread.
+    sync.Start();
+    sync.RequestBegin(&keyboard);
+    ASSERT_TRUE(WaitFor([&] { return sync.BeginsHandled() == 1; }));
     EXPECT_EQ(keyboard.LightSelection().selectItem, 6);
     EXPECT_EQ(mouse.LightSelection().selectItem, 3);
     EXPECT_EQ(pad.LightSelection().selectItem, 3);
@@ -94,7 +97,6 @@ TEST_F(CoordinationTest, BeginGivesEveryDeviceItsOwnNumberAndTheThreadDrivesThei
         EXPECT_TRUE(d->Link().IsLightHold());
     EXPECT_NE(HeldEffectCode(mouse), 0); // written to the device
 
-    sync.Start();
     ASSERT_TRUE(WaitFor([&] { return sync.Steps() > 3; }, 5000));
     const std::uint32_t want = Packed(200, 100, 50, lighting::BrightnessLevel(3));
     for (CIlvaneUSBDevice *d : std::initializer_list<CIlvaneUSBDevice *>{&keyboard, &mouse, &pad})
