@@ -14,9 +14,11 @@
 #include "ui/DpiScaler.h"
 #include "ui/LanguageManager.h"
 #include "ui/OptionUI.h"
+#include "ui/ShellSettings.h"
 #include "ui/SkinFrame.h"
 #include "ui/SkinResources.h"
 #include "ui/TextResources.h"
+#include "update/ui/SetWnd.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +64,9 @@ CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
 
 CMainWnd::~CMainWnd()
 {
+    CLanguageManager::Shared().OnApplied = nullptr;
+    if (CSetWnd *settings = CSetWnd::Current())
+        delete settings;
     delete m_shell;
     m_shell = nullptr;
     StopThreads();
@@ -99,7 +104,8 @@ bool CMainWnd::WindowInit()
 {
     // Other programs learn that this one drives the lighting.
     emit LightControlAnnounced(1);
-    CLanguageManager languages;
+    CLanguageManager &languages = CLanguageManager::Shared();
+    languages.OnApplied = [this](int) { OnLanguageApplied(); };
     languages.ApplyLanguage(languages.SavedLanguageIndex());
     m_slots = catalogue::InterfaceSlots();
     // The mouse and the keyboard are listed before any device is found.
@@ -212,6 +218,12 @@ void CMainWnd::OnTimer(unsigned id)
 LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
 {
     if (msg == kUwmProductMsg) {
+        // The polling thread's first pass: a program started hidden stays
+        // in the tray.
+        const bool first = !m_firstShowDone;
+        m_firstShowDone = true;
+        if (first && ShellSettings::StartHidden() && QSystemTrayIcon::isSystemTrayAvailable())
+            return 0;
         ShowAndRaise();
         return 0;
     }
@@ -234,16 +246,15 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
     case kMsgShowProgress:
         ControlUtil::SetVisible(Root(), "setting_progress", true);
         break;
-    case kMsgLanguageChanged: {
-        CLanguageManager().ApplyLanguage(int(wParam));
+    case kMsgLanguageChanged:
+        CLanguageManager::Shared().ApplyLanguage(int(wParam));
         // A rebuilt font table comes at the layouts' own scale.
         if (Dpi() != 96)
             DpiScaler::Apply(Root(), Dpi());
-        for (auto &family : m_families)
-            if (family->device)
-                family->device->RefreshPage();
         break;
-    }
+    case kMsgOpenSettings:
+        OpenSettings(false);
+        break;
     case kMsgClearUpdateBadge:
         if (QWidget *badge = ControlUtil::Find(Root(), "setbtn"))
             badge->setProperty("foreimage", QString());
@@ -289,9 +300,8 @@ void CMainWnd::OnPrepareForSleep(bool sleeping)
 void CMainWnd::SetLightControlState(int state)
 {
     m_lightControl = state != 0 ? 1 : 0;
-    ControlUtil::SetText(Root(), "control_light_status",
-                         m_lightControl != 0 ? QStringLiteral("控制灯光")
-                                             : QStringLiteral("不控制灯光"));
+    SetTextId(ControlUtil::Find(Root(), "control_light_status"),
+              m_lightControl != 0 ? "control_light_text" : "no_control_light_text");
     for (auto &family : m_families)
         if (family->device)
             family->device->SetSoftwareLighting(m_lightControl != 0);
@@ -330,9 +340,11 @@ void CMainWnd::Notify(TNotifyUI &msg)
 void CMainWnd::OnTitleClick(const QString &name)
 {
     if (name == QLatin1String("closebtn")) {
-        // Closing keeps the program running in the tray; without a tray
-        // there would be no way back to the window, so it ends the program.
-        if (m_tray != nullptr && QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Closing keeps the program running in the tray, unless the user
+        // chose to quit on close; without a tray there would be no way back
+        // to the window, so it ends the program.
+        if (ShellSettings::CloseToTray() && m_tray != nullptr &&
+            QSystemTrayIcon::isSystemTrayAvailable()) {
             hide();
             SetBackgroundMark(true);
         } else {
@@ -348,8 +360,9 @@ void CMainWnd::OnTitleClick(const QString &name)
         // The skin frame drops down from its button.
         if (QWidget *button = ControlUtil::Find(Root(), "skinbtn"))
             CSkinFrame::Open(button);
+    } else if (name == QLatin1String("setbtn")) {
+        OpenSettings(true);
     }
-    // "setbtn": the settings window, once it exists.
 }
 
 void CMainWnd::closeEvent(QCloseEvent *event)
@@ -433,17 +446,22 @@ void CMainWnd::FitToMonitor()
 void CMainWnd::CreateTray()
 {
     m_trayMenu = new QMenu(this);
-    CTextResources &texts = CTextResources::Instance();
-    QAction *about = m_trayMenu->addAction(texts.GetText("about_menu_text"));
+    QAction *settings = m_trayMenu->addAction(QString());
+    SetActionTextId(settings, "setwnd_menu_text");
+    settings->setObjectName("setwnd_menu");
+    connect(settings, &QAction::triggered, this, [this] { OpenSettings(false); });
+    QAction *about = m_trayMenu->addAction(QString());
+    SetActionTextId(about, "about_menu_text");
     about->setObjectName("about_menu");
     connect(about, &QAction::triggered, this, [this] { CAboutWnd::Open(this, kRelease); });
-    QAction *exit = m_trayMenu->addAction(texts.GetText("exit_menu_text"));
+    QAction *exit = m_trayMenu->addAction(QString());
+    SetActionTextId(exit, "exit_menu_text");
     exit->setObjectName("exit");
     connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(windowIcon(), this);
-    m_tray->setToolTip(kTitle);
+    m_tray->setToolTip(LookupText("tray_tooltip_text"));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
             ShowOrHide();

@@ -7,6 +7,7 @@
 #include "ui/LayoutTagTable.h"
 #include "ui/UiTimers.h"
 #include "ui/WindowBase.h"
+#include "update/UpdateProducts.h"
 
 #include <QList>
 #include <memory>
@@ -112,6 +113,15 @@ public:
     bool IsInitialised() const { return m_initDone; }
     // Synchronised lighting, game events and the audio-reactive lighting.
     CLightingCoordinator &Lighting() { return *m_lighting; }
+
+    // --- settings (MainWndSettings.cpp) ---
+    // Opens the settings window: beside the title bar's "setbtn", or centred.
+    void OpenSettings(bool besideSetButton);
+    // The update items of the connected devices and of the program.
+    std::vector<UpdateItem> UpdateItems() const;
+    // After a language switch: the texts the window composes itself, and the
+    // open small windows.
+    void OnLanguageApplied();
     bool TrayMenuOpen() const;
     // Activation, hover, monitor changes, the background and the title-bar
     // menu.
@@ -181,4 +191,5 @@ private:
     bool m_initDone = false;
     bool m_exiting = false;
     bool m_displayChanged = false;
+    bool m_firstShowDone = false;
 };

@@ -14,6 +14,7 @@
 #include "ui/DpiScaler.h"
 #include "ui/MpDevicePowerUI.h"
 #include "ui/OptionUI.h"
+#include "ui/TextResources.h"
 
 #include <QBoxLayout>
 #include <QStackedWidget>
@@ -103,7 +104,13 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     entry->SetPowerIndicator(family->power, powerIndex);
     entry->SetDeviceType(row.typeCode, row.variant);
     entry->SetEntryVisible(false);
-    ControlUtil::SetText(entryTree, "device_select_name", row.familyName);
+    // The entry's name comes from the language files, as its tooltip does.
+    std::string iconStem, nameId;
+    if (AppRules::EntryIcon(row.typeCode, row.variant, iconStem, nameId))
+        SetTextId(ControlUtil::Find(entryTree, "device_select_name"),
+                  QString::fromStdString(nameId));
+    else
+        ControlUtil::SetText(entryTree, "device_select_name", row.familyName);
     entry->SetDevice(&dev);
     dev.BindEntry(entry);
     // Changes made on the device itself are read back through the entry's timers.
