@@ -1,5 +1,6 @@
 #include "cli/FamilyDevice.h"
 
+#include "cli/ProfileRollback.h"
 #include "cli/SettingsTable.h"
 #include "device/DeviceCatalogue.h"
 #include "device/HidBackend.h"
@@ -51,6 +52,7 @@ int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredTy
         return OpenFailed(context, row.devicePath);
     link.SetLinkMode(wireless ? CDeviceLink::kModeWireless : CDeviceLink::kModeWired);
     link.SetOpen(true);
+    profilerollback::Take(word);
     return kExitOk;
 }
 
@@ -112,7 +114,8 @@ int CheckEffect(CCliContext &context, const std::string &family, const CLightLis
 
 int Failed(CCliContext &context, const std::string &what, int result)
 {
-    return context.DeviceError(what + " (result " + std::to_string(result) + ")");
+    return context.DeviceError(what + " (result " + std::to_string(result) + ")" +
+                               profilerollback::Restore());
 }
 
 void Print(CCliContext &context, const Json::Value &values)

@@ -3,6 +3,7 @@
 // program's "SDK" folder.
 
 #include "cli/HeadsetCommands.h"
+#include "cli/ProfileRollback.h"
 
 #include "cli/FamilyDevice.h"
 #include "cli/SettingsIo.h"
@@ -40,7 +41,8 @@ int AudioFailed(CCliContext &context, CIlvaneHS6533Device &headset, const std::s
 {
     if (!headset.Audio().Started())
         return context.DeviceError("the headset's audio library is not available (" + what + ")");
-    return context.DeviceError(what + " (result " + std::to_string(result) + ")");
+    return context.DeviceError(what + " (result " + std::to_string(result) + ")" +
+                               profilerollback::Restore());
 }
 
 } // namespace

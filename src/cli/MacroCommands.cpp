@@ -3,6 +3,7 @@
 #include "cli/ImportCheck.h"
 #include "macro/MacroDeleteRewrite.h"
 #include "macro/MacroStore.h"
+#include "platform/FolderLock.h"
 #include "profile/BasicProfiledata.h"
 #include "profile/ProfileStore.h"
 
@@ -77,6 +78,11 @@ int RunMacroCommand(CCliContext &context, const std::vector<std::string> &args)
     CMacroStore store(family.folder, Editable(family) ? CMacroStore::kListFileName
                                                       : CMacroStore::kReadOnlyListFileName);
     store.LoadMacroList();
+    for (const StoreNotice &notice : store.Notices()) {
+        if (notice.kind == StoreNotice::kListUnreadable || notice.kind == StoreNotice::kFolderBusy)
+            return context.DeviceError("the " + family.word +
+                                       " macros cannot be used; nothing was changed");
+    }
     const int count = static_cast<int>(store.Items().size());
     auto usage = [&]() { return context.UsageError(std::string("usage: ") + kSynopsis); };
     auto report = [&](const char *verb, int index, const std::string &name, int rewritten) {
@@ -130,6 +136,8 @@ int RunMacroCommand(CCliContext &context, const std::vector<std::string> &args)
             return context.UsageError("not imported: " + error);
         const std::string name = store.ImportMacro(rest[0], &error);
         if (name.empty()) {
+            if (!store.Notices().empty())
+                return context.DeviceError("not imported: " + error);
             if (count >= 50)
                 return context.DeviceError(family.word +
                                            " already has 50 macros; nothing imported");
@@ -145,7 +153,15 @@ int RunMacroCommand(CCliContext &context, const std::vector<std::string> &args)
         return badIndex(rest[0]);
     const std::string name = store.Items()[static_cast<size_t>(index)].name;
     store.SelectMacro(index);
+    // One hold of the family folder over the delete and the rewrite of the
+    // profiles, so no other process sees the macro gone and the buttons not
+    // yet following.
+    CFolderLock lock(family.folder);
+    if (!lock.Held())
+        return context.DeviceError(lock.Error() + "; nothing was changed");
     const int deleted = store.DeleteMacro();
+    if (deleted < 0)
+        return context.DeviceError("the " + family.word + " macro " + rest[0] + " was not deleted");
     const int rewritten = RewriteProfiles(family, deleted);
     return report("deleted", deleted, name, rewritten);
 }

@@ -90,8 +90,20 @@ struct ProfileRun
                                           std::to_string(store.Items().size() - 1) + ")");
             return false;
         }
-        store.SelectProfile(index);
+        if (!store.SelectProfile(index)) {
+            exitCode = Refused("profile " + args[at] + " was not selected");
+            return false;
+        }
         return true;
+    }
+
+    // A change the store refused because of the files (their notices say
+    // why), or for the reason given.
+    int Refused(const std::string &what, const std::string &otherwise = {})
+    {
+        if (!store.Notices().empty() || otherwise.empty())
+            return context.DeviceError("the " + family.word + " " + what);
+        return context.UsageError(otherwise);
     }
 
     int Run(const std::string &action, const std::vector<std::string> &args);
@@ -109,10 +121,13 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
     if (action == "new") {
         if (n != 0)
             return usage();
-        if (!store.NewProfile())
+        if (!store.NewProfile()) {
+            if (!store.Notices().empty())
+                return Refused("profile was not created");
             return context.DeviceError(family.word + " already has " +
                                        std::to_string(CProfileStore::kMaxNewProfiles) +
                                        " profiles; no profile created");
+        }
         return Report("created", static_cast<int>(store.Items().size()) - 1);
     }
     if (action == "select") {
@@ -125,7 +140,8 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
     if (action == "copy") {
         if (n > 1 || !SelectGiven(args, 0, exitCode))
             return n > 1 ? usage() : exitCode;
-        store.CopyProfile();
+        if (!store.CopyProfile())
+            return Refused("profile was not copied");
         return Report("created", static_cast<int>(store.Items().size()) - 1);
     }
     if (action == "rename") {
@@ -140,6 +156,9 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
         case CProfileStore::kRenameNameUsed:
             return context.DeviceError("another " + family.word + " profile is named '" + name +
                                        "' (names ignore case)");
+        case CProfileStore::kRenameRefused:
+            return Refused("profile was not renamed",
+                           "a profile name cannot hold control characters");
         default:
             return context.UsageError("no " + family.word + " profile is selected");
         }
@@ -149,8 +168,11 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
             return n > 1 ? usage() : exitCode;
         const int index = store.GetSelectedIndex();
         const std::string name = index >= 0 ? store.Items()[static_cast<size_t>(index)].name : "";
-        if (!store.DeleteProfile())
+        if (!store.DeleteProfile()) {
+            if (!store.Notices().empty())
+                return Refused("profile was not deleted");
             return context.DeviceError("the only " + family.word + " profile cannot be deleted");
+        }
         if (context.Json()) {
             Json::Value result;
             result["family"] = family.word;
@@ -187,9 +209,12 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
     if (action == "reset") {
         if (n > 1 || !SelectGiven(args, 0, exitCode))
             return n > 1 ? usage() : exitCode;
-        if (!store.ResetProfile())
+        if (!store.ResetProfile()) {
+            if (!store.Notices().empty())
+                return Refused("profile was not reset");
             return context.DeviceError("cannot reset: no readable factory default at " +
                                        family.defaultProfile.string());
+        }
         return Report("reset", store.GetSelectedIndex());
     }
     return context.UsageError("unknown profile action '" + action + "'; " + kSynopsis);
@@ -208,5 +233,8 @@ int RunProfileCommand(CCliContext &context, const std::vector<std::string> &args
     run.store.SetFolders(run.family.folder, run.family.defaultProfile);
     run.store.SetDeviceType(run.family.typeCode);
     run.store.InitProfiles();
+    if (run.store.Items().empty())
+        return context.DeviceError("the " + run.family.word +
+                                   " profiles cannot be used; nothing was changed");
     return run.Run(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
 }

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/DemoDevices.h"
 #include "cli/HelpText.h"
+#include "cli/StoreNotices.h"
 #include "device/HidBackend.h"
 #include "platform/Folders.h"
 
@@ -203,14 +204,19 @@ int RunVornelctl(const std::vector<std::string> &args, std::ostream &out, std::o
     }
     SetHidFrameTrace(options.traceFrames);
     const bool json = options.json;
-    CCliContext context(std::move(options), out, err, interrupt, in);
-    const int status = command->run(context, rest);
-    // Every command answers --json with JSON, even one with nothing to say.
-    if (json && !context.PrintedJson()) {
-        Json::Value done;
-        done["command"] = command->name;
-        done["exit"] = status;
-        context.PrintJson(done);
+    ForgetStoreNotices();
+    int status = kExitOk;
+    {
+        CCliContext context(std::move(options), out, err, interrupt, in);
+        status = command->run(context, rest);
+        // Every command answers --json with JSON, even one with nothing to say.
+        if (json && !context.PrintedJson()) {
+            Json::Value done;
+            done["command"] = command->name;
+            done["exit"] = status;
+            context.PrintJson(done);
+        }
     }
+    PrintStoreNotices(err, json);
     return status;
 }

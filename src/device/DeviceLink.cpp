@@ -213,7 +213,15 @@ int CDeviceLink::ChunkedRead(std::uint8_t code, std::span<std::uint8_t> data, st
 int CDeviceLink::Begin()
 {
     std::lock_guard command(m_commandLock);
-    return Single(cmd::kBegin);
+    const int result = Single(cmd::kBegin);
+    // A begin frame whose answer never came may still have opened a
+    // transaction on the device; the end frame closes it, so the device is not
+    // left waiting inside it. The begin's failure is what the caller hears.
+    if (result == kLinkNoAnswer && IsOpen()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Single(cmd::kEnd);
+    }
+    return result;
 }
 
 int CDeviceLink::End()

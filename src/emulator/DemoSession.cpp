@@ -1,6 +1,7 @@
 #include "emulator/DemoSession.h"
 
 #include "platform/Folders.h"
+#include "platform/SafeFile.h"
 #include "platform/Trace.h"
 #include "profile/JsonFileUtil.h"
 
@@ -85,16 +86,35 @@ bool CDemoSession::Start(const std::vector<std::string> &names, bool reset, std:
             m_emulator->AddHeadset();
     }
     m_started = true;
-    if (!reset && std::filesystem::exists(StateFile()) && !m_emulator->LoadStateFile(StateFile()))
-        Trace("demo: %s is not usable; the devices start from the factory state\n",
-              StateFile().string().c_str());
+    if (!reset) {
+        Json::Value state;
+        std::string why;
+        const auto read = CJsonFileUtil().ReadJson(StateFile(), state, &why);
+        if (read != CJsonFileUtil::ReadState::kMissing &&
+            (read != CJsonFileUtil::ReadState::kOk || !m_emulator->LoadState(state)))
+            Trace("demo: %s is not usable (%s); the devices start from the factory state\n",
+                  StateFile().string().c_str(), why.c_str());
+    }
     return true;
 }
 
 bool CDemoSession::Save() const
 {
     CJsonFileUtil files;
-    Json::Value kept = files.readjsonFile(StateFile());
+    Json::Value kept;
+    std::string why;
+    switch (files.ReadJson(StateFile(), kept, &why)) {
+    case CJsonFileUtil::ReadState::kUnreadable:
+        // Something that is no file of ours stands there; it is left alone.
+        Trace("demo: %s\n", why.c_str());
+        return false;
+    case CJsonFileUtil::ReadState::kBroken:
+        // Kept for a look, never written over.
+        safefile::SetAside(StateFile());
+        break;
+    default:
+        break;
+    }
     Json::Value state = m_emulator->SaveState();
     // Flash keeps settings, tables and macros; the battery and the lights of
     // the moment are not kept.

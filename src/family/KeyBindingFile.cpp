@@ -63,7 +63,7 @@ std::optional<KeyBindingRecord> LoadKeyBinding(const std::filesystem::path &fold
     }
     for (Json::ArrayIndex p = 0; p < slotCount; ++p) {
         const Json::Value &v = root["Slots"][p];
-        if (!v.isIntegral() || v.asInt() < 0 || v.asInt() > 255)
+        if (!v.isInt() || v.asInt() < 0 || v.asInt() > 255)
             return std::nullopt;
         record.slots.push_back(static_cast<std::uint8_t>(v.asInt()));
     }

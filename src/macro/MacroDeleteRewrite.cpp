@@ -51,6 +51,10 @@ int RewriteProfiles(CProfileStore &store, CBasicProfiledata &profile, int delete
         if (path.empty() || !std::filesystem::is_regular_file(path, ec))
             continue;
         profile.LoadSecondaryProfile(path);
+        // A damaged or unreadable profile is not turned into the factory
+        // profile by a macro delete: it is left for the user to see.
+        if (!profile.LastLoadIntact())
+            continue;
         std::vector<KeyListEntry> keys = profile.GetSecondaryKeyList();
         if (!RewriteAfterDelete(keys, deletedIndex))
             continue;

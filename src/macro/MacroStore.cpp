@@ -1,56 +1,77 @@
 #include "macro/MacroStore.h"
 
 #include "macro/MacroEvent.h"
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
+#include "platform/SafeFile.h"
 #include "platform/TextUtil.h"
 #include "platform/Trace.h"
 #include "profile/JsonFields.h"
 #include "profile/UniqueName.h"
 
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool WriteBytes(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
+constexpr StoreListShape kMacroListShape = {"MacroInfo", "MacroName", "Guid", ".mac", nullptr};
 
 } // namespace
 
 CMacroStore::CMacroStore(fs::path deviceFolder, std::string listFileName)
-    : m_folder(std::move(deviceFolder)), m_listFileName(std::move(listFileName))
+    : m_folder(std::move(deviceFolder)), m_listFileName(std::move(listFileName)),
+      m_list(m_folder, m_listFileName, kMacroListShape)
 {
 }
 
-void CMacroStore::ReadList()
+std::vector<StoreNotice> CMacroStore::TakeNotices()
 {
-    m_list = m_json.readjsonFile(ListFilePath());
-    if (!m_list.isObject())
-        m_list = Json::Value(Json::objectValue);
-    Json::Value &info = m_list["MacroInfo"];
-    if (!info.isArray())
-        info = Json::Value(Json::arrayValue);
+    std::vector<StoreNotice> notices;
+    notices.swap(m_notices);
+    return notices;
+}
+
+bool CMacroStore::Locked(CFolderLock &lock)
+{
+    if (lock.Held())
+        return true;
+    Note({StoreNotice::kFolderBusy, lock.Error(), {}});
+    return false;
+}
+
+bool CMacroStore::ReadList()
+{
+    m_list.Read();
     m_items.clear();
-    for (Json::Value &element : info) {
-        if (!element.isObject())
-            element = Json::Value(Json::objectValue);
-        m_items.push_back(
-            {jsonfields::String(element, "MacroName"), jsonfields::String(element, "Guid")});
+    for (const StoreEntry &entry : m_list.Entries())
+        m_items.push_back({entry.name, entry.id});
+    m_selected = -1;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (!m_selectedGuid.empty() && m_items[i].guid == m_selectedGuid)
+            m_selected = static_cast<int>(i);
     }
-    if (m_selected >= static_cast<int>(m_items.size()))
-        m_selected = m_items.empty() ? -1 : 0;
+    if (m_list.GetState() == CStoreList::State::kUnreadable) {
+        Note({StoreNotice::kListUnreadable, m_list.Problem(), {}});
+        return false;
+    }
+    return true;
 }
 
-bool CMacroStore::WriteList() const
+bool CMacroStore::WriteList()
 {
-    return m_json.writejsonFile(m_list, ListFilePath());
+    return m_list.Write(m_notices);
+}
+
+void CMacroStore::SetSelection(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_items.size())) {
+        m_selected = index;
+        m_selectedGuid = m_items[index].guid;
+    } else {
+        m_selected = -1;
+        m_selectedGuid.clear();
+    }
 }
 
 bool CMacroStore::NameInUse(const std::string &name) const
@@ -64,65 +85,86 @@ bool CMacroStore::NameInUse(const std::string &name) const
 
 void CMacroStore::LoadMacroList()
 {
-    m_selected = -1;
-    ReadList();
-    m_selected = m_items.empty() ? -1 : 0;
+    CFolderLock lock(m_folder);
+    m_selectedGuid.clear();
+    if (!Locked(lock)) {
+        m_items.clear();
+        m_selected = -1;
+        return;
+    }
+    safefile::RemoveStaleTemporaries(m_folder);
+    if (ReadList()) {
+        StoreNotice notice;
+        if (m_list.ReadNotice(notice))
+            Note(notice);
+    }
+    SetSelection(m_items.empty() ? -1 : 0);
 }
 
 void CMacroStore::SelectMacro(int index)
 {
-    m_selected = index >= 0 && index < static_cast<int>(m_items.size()) ? index : -1;
+    SetSelection(index);
 }
 
 std::string CMacroStore::NewMacro()
 {
-    ReadList();
+    CFolderLock lock(m_folder);
+    if (!Locked(lock) || !ReadList())
+        return {};
     if (m_items.size() >= static_cast<size_t>(macro::kMaxMacros))
         return {};
-    std::vector<std::string> taken;
-    for (const MacroItem &item : m_items)
-        taken.push_back(item.name);
-    const std::string name = names::FirstFreeNumbered(taken, "macro_%d");
+    const std::string name = names::FirstFreeNumbered(Names(), "macro_%d");
     const std::string guid = m_json.makeTimeName();
-    Json::Value element(Json::objectValue);
-    element["MacroName"] = name;
-    element["Guid"] = guid;
-    m_list["MacroInfo"].append(element);
+    m_list.Array().append(m_list.MakeElement(name, guid));
+    if (!WriteList()) {
+        ReadList();
+        return {};
+    }
     m_items.push_back({name, guid});
-    WriteList();
-    m_selected = static_cast<int>(m_items.size()) - 1;
+    SetSelection(static_cast<int>(m_items.size()) - 1);
     return name;
 }
 
 int CMacroStore::DeleteMacro()
 {
-    ReadList();
+    CFolderLock lock(m_folder);
+    if (!Locked(lock) || !ReadList())
+        return -1;
     const int index = m_selected;
     if (index < 0)
         return -1;
     const fs::path file = MacroFilePath(index);
+    Json::Value removed;
+    m_list.Array().removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
+    if (!WriteList()) {
+        ReadList();
+        return -1;
+    }
+    m_items.erase(m_items.begin() + index);
+    SetSelection(m_items.empty() ? -1 : 0);
+    // The entry is gone first: a kill now leaves a file nobody lists.
     if (!file.empty()) {
         std::error_code ec;
         fs::remove(file, ec);
     }
-    Json::Value removed;
-    m_list["MacroInfo"].removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
-    m_items.erase(m_items.begin() + index);
-    WriteList();
-    m_selected = m_items.empty() ? -1 : 0;
     return index;
 }
 
 std::pair<int, std::string> CMacroStore::RenameMacro(const std::string &name)
 {
-    ReadList();
-    if (m_selected < 0 || IsBlank(name))
+    CFolderLock lock(m_folder);
+    if (!Locked(lock) || !ReadList())
+        return {-1, {}};
+    if (m_selected < 0 || IsBlank(name) || safefile::HasControlCharacter(name))
         return {-1, {}};
     if (NameInUse(name))
         return {m_selected, {}};
-    m_list["MacroInfo"][m_selected]["MacroName"] = name;
+    m_list.Array()[m_selected]["MacroName"] = name;
+    if (!WriteList()) {
+        ReadList();
+        return {-1, {}};
+    }
     m_items[m_selected].name = name;
-    WriteList();
     return {m_selected, name};
 }
 
@@ -133,13 +175,11 @@ std::string CMacroStore::ImportMacro(const fs::path &file, std::string *error)
             *error = reason;
         return std::string();
     };
-    ReadList();
-    if (m_items.size() >= static_cast<size_t>(macro::kMaxMacros))
-        return fail("the list already holds 50 macros");
     // The copy is made from the bytes that were checked.
-    const std::string bytes = m_json.readFileText(file);
-    if (bytes.empty())
-        return fail("cannot read " + file.string());
+    std::string bytes;
+    std::string why;
+    if (safefile::ReadRegularFile(file, bytes, &why) != safefile::ReadStatus::kOk)
+        return fail(why);
     const Json::Value content = CJsonFileUtil::ParseText(bytes);
     if (!content.isObject())
         return fail(file.string() + " is not a macro file (no JSON object)");
@@ -150,21 +190,31 @@ std::string CMacroStore::ImportMacro(const fs::path &file, std::string *error)
         if (!event.isObject())
             return fail(file.string() + " is not a macro file (an event is not an object)");
     }
+    const std::string title = m_json.getFileTitle(file);
+    if (safefile::HasControlCharacter(title) || IsBlank(title))
+        return fail(file.string() + ": the file name cannot be a macro name");
 
-    std::vector<std::string> taken;
-    for (const MacroItem &item : m_items)
-        taken.push_back(item.name);
-    const std::string name = names::ImportedMacroName(taken, m_json.getFileTitle(file));
+    CFolderLock lock(m_folder);
+    if (!Locked(lock))
+        return fail(lock.Error());
+    if (!ReadList())
+        return fail(m_list.Problem());
+    if (m_items.size() >= static_cast<size_t>(macro::kMaxMacros))
+        return fail("the list already holds 50 macros");
+    const std::string name = names::ImportedMacroName(Names(), title);
     const std::string guid = m_json.makeTimeName();
-    if (!WriteBytes(m_folder / (guid + ".mac"), bytes))
-        return fail("cannot write the macro file in " + m_folder.string());
-    Json::Value element(Json::objectValue);
-    element["MacroName"] = name;
-    element["Guid"] = guid;
-    m_list["MacroInfo"].append(element);
+    const fs::path target = m_folder / (guid + ".mac");
+    if (!safefile::WriteFileAtomically(target, bytes, &why))
+        return fail(why);
+    m_list.Array().append(m_list.MakeElement(name, guid));
+    if (!WriteList()) {
+        std::error_code ec;
+        fs::remove(target, ec);
+        ReadList();
+        return fail("cannot write the macro list in " + m_folder.string());
+    }
     m_items.push_back({name, guid});
-    WriteList();
-    m_selected = static_cast<int>(m_items.size()) - 1;
+    SetSelection(static_cast<int>(m_items.size()) - 1);
     return name;
 }
 
@@ -173,18 +223,26 @@ bool CMacroStore::ExportMacro(const fs::path &file) const
     const fs::path source = MacroFilePath(m_selected);
     if (source.empty())
         return false;
-    std::error_code ec;
-    if (!fs::is_regular_file(source, ec))
+    std::string bytes;
+    std::string why;
+    if (safefile::ReadRegularFile(source, bytes, &why) != safefile::ReadStatus::kOk) {
+        Trace("ExportMacro: %s", why.c_str());
         return false;
-    fs::copy_file(source, file, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        Trace("ExportMacro: %s", ec.message().c_str());
-    return !ec;
+    }
+    // Written aside and renamed: the user's old file stays whole until the
+    // copy is complete.
+    if (!safefile::WriteFileAtomically(file, bytes, &why)) {
+        Trace("ExportMacro: %s", why.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CMacroStore::SaveMacro(const std::vector<MacroRow> &rows)
 {
-    ReadList();
+    CFolderLock lock(m_folder);
+    if (!Locked(lock) || !ReadList() || m_selected < 0)
+        return false;
     const fs::path path = MacroFilePath(m_selected);
     if (path.empty())
         return false;
@@ -222,10 +280,7 @@ fs::path CMacroStore::MacroFilePath(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_items.size()))
         return {};
-    const std::string &guid = m_items[index].guid;
-    if (!IsPlainFileName(guid))
-        return {};
-    return m_folder / (guid + ".mac");
+    return m_list.EntryPath(m_items[index].guid);
 }
 
 std::vector<std::string> CMacroStore::Names() const

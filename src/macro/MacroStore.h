@@ -1,6 +1,8 @@
 #pragma once
 
 #include "profile/JsonFileUtil.h"
+#include "profile/StoreList.h"
+#include "profile/StoreNotice.h"
 
 #include <json/value.h>
 
@@ -29,9 +31,14 @@ struct MacroRow
 // device folder. The list's order is the macro index that assignments use.
 // The macro editor panel drives it; its list shows Items().
 //
-// Every change re-reads the list file first and writes it back at once. A
-// "Guid" that is not a plain file name names no file, so a hand-edited list
-// can never make the store read, write or delete outside the device folder.
+// Every operation takes the folder lock, re-reads the list file and writes it
+// back at once; the selection is kept by "Guid" and found again after every
+// re-read, so a macro another process deleted or moved is never mistaken for
+// the one selected here. A macro's file is written before its list entry and
+// its entry removed before its file. A damaged list is rebuilt from the ".mac"
+// files in the folder (the damaged file is kept aside at the next write), and
+// reading writes nothing. A "Guid" that is not a plain file name names no
+// file. What the user has to be told is collected in Notices().
 class CMacroStore
 {
 public:
@@ -51,6 +58,8 @@ public:
     int GetSelectedIndex() const { return m_selected; }
     // Selects an item (-1 or out of range: none).
     void SelectMacro(int index);
+    // The selected macro's identifier; empty when none.
+    const std::string &GetSelectedGuid() const { return m_selectedGuid; }
 
     // The next free "macro_%d" name, added at the end of the list and
     // selected; empty when the list already holds 50 macros. No macro file
@@ -58,7 +67,8 @@ public:
     std::string NewMacro();
 
     // Deletes the selected macro and its file and selects the first macro.
-    // Returns the deleted index, or -1 when nothing was selected.
+    // Returns the deleted index in the list as it stood on disk (the index the
+    // assignments use), or -1 when nothing was selected or it is gone.
     int DeleteMacro();
 
     // Renames the selected macro. Returns (index, name): (-1, "") with nothing
@@ -90,17 +100,33 @@ public:
     std::filesystem::path ListFilePath() const { return m_folder / m_listFileName; }
     const std::filesystem::path &DeviceFolder() const { return m_folder; }
 
+    // What the user has to be told since the last TakeNotices.
+    const std::vector<StoreNotice> &Notices() const { return m_notices; }
+    std::vector<StoreNotice> TakeNotices();
+
 private:
-    // Re-reads the list file into m_list and m_items; keeps the selection
-    // within the list.
-    void ReadList();
-    bool WriteList() const;
+    // Re-reads the list file into m_list and m_items and finds the selection
+    // again by its identifier. False, with a notice, when the list cannot be
+    // read.
+    bool ReadList();
+    bool WriteList();
     bool NameInUse(const std::string &name) const;
+    void SetSelection(int index);
+    bool Locked(class CFolderLock &lock);
 
     std::filesystem::path m_folder;
     std::string m_listFileName;
     CJsonFileUtil m_json;
-    Json::Value m_list;
+    CStoreList m_list;
     std::vector<MacroItem> m_items;
     int m_selected = -1;
+    std::string m_selectedGuid;
+    std::vector<StoreNotice> m_notices;
+
+    // Keeps a notice and reports it to the process.
+    void Note(const StoreNotice &notice)
+    {
+        m_notices.push_back(notice);
+        storenotices::Report(notice);
+    }
 };

@@ -1,8 +1,11 @@
 #include "profile/BasicProfiledata.h"
 
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
+#include "platform/SafeFile.h"
 #include "platform/Trace.h"
 #include "profile/JsonFields.h"
+#include "profile/ProfileStore.h"
 
 namespace fs = std::filesystem;
 using namespace jsonfields;
@@ -67,19 +70,38 @@ void CBasicProfiledata::SetLightDeviceNumber(int number)
 
 Json::Value CBasicProfiledata::LoadEntry(const fs::path &path)
 {
-    Json::Value file = m_files.readjsonFile(path);
+    Json::Value file;
+    std::string why;
+    const CJsonFileUtil::ReadState state = m_files.ReadJson(path, file, &why);
+    const bool damaged = state == CJsonFileUtil::ReadState::kBroken ||
+                         (state == CJsonFileUtil::ReadState::kOk && !file.isObject());
+    m_lastLoadIntact = state == CJsonFileUtil::ReadState::kOk && !damaged;
     Json::Value entry = EntryOf(file, m_deviceIndex);
-    if (entry.isNull()) {
-        entry = EntryOf(m_files.readjsonFile(m_defaultPath), m_deviceIndex);
-        // Without a factory entry there is nothing worth writing.
-        if (!entry.isNull() && !path.empty()) {
-            if (!file.isObject())
-                file = Json::Value(Json::objectValue);
-            PutEntry(file, m_deviceIndex, entry);
-            m_files.writejsonFile(file, path);
-        }
+    if (!entry.isNull())
+        return entry;
+    entry = EntryOf(m_files.readjsonFile(m_defaultPath), m_deviceIndex);
+    if (damaged)
+        Note({StoreNotice::kFileDamaged,
+              path.string() + ": " + (why.empty() ? "not a profile" : why),
+              {}});
+    else if (state == CJsonFileUtil::ReadState::kUnreadable)
+        Note({StoreNotice::kFileUnreadable, why, {}});
+    // A missing file is created from the factory entry. A file that is there
+    // is never rewritten by reading: the factory entry is used in memory and
+    // reaches the file (a damaged one set aside first) when it is saved.
+    if (state == CJsonFileUtil::ReadState::kMissing && !entry.isNull() && !path.empty()) {
+        Json::Value created(Json::objectValue);
+        PutEntry(created, m_deviceIndex, entry);
+        m_files.writejsonFile(created, path);
     }
     return entry;
+}
+
+std::vector<StoreNotice> CBasicProfiledata::TakeNotices()
+{
+    std::vector<StoreNotice> notices;
+    notices.swap(m_notices);
+    return notices;
 }
 
 Json::Value CBasicProfiledata::LoadProfile(const fs::path &path)
@@ -112,11 +134,40 @@ void CBasicProfiledata::SaveEntryToFile(const Json::Value &entry, const fs::path
     // A null entry would only erase what the file holds.
     if (entry.isNull() || path.empty())
         return;
-    Json::Value file = m_files.readjsonFile(path);
-    if (!file.isObject())
-        file = Json::Value(Json::objectValue);
+    CFolderLock lock(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    if (!lock.Held()) {
+        Note({StoreNotice::kFolderBusy, lock.Error(), {}});
+        return;
+    }
+    Json::Value file;
+    std::string why;
+    const CJsonFileUtil::ReadState state = m_files.ReadJson(path, file, &why);
+    if (state == CJsonFileUtil::ReadState::kUnreadable) {
+        Note({StoreNotice::kWriteFailed, why + "; not saved", {}});
+        return;
+    }
+    if (state == CJsonFileUtil::ReadState::kBroken || !file.isObject()) {
+        if (state != CJsonFileUtil::ReadState::kMissing) {
+            // The damaged file is kept; the profile keeps its name and
+            // identifier in the new one.
+            const fs::path aside = safefile::SetAside(path, &why);
+            if (aside.empty()) {
+                Note({StoreNotice::kWriteFailed, why + "; not saved", {}});
+                return;
+            }
+            Note({StoreNotice::kFileSetAside, path.string() + ": damaged", aside});
+            const std::string uuid = path.stem().string();
+            const std::string name = CProfileStore::ListedName(path.parent_path(), uuid);
+            file = Json::Value(Json::objectValue);
+            file["profilename"] = name.empty() ? uuid : name;
+            file["profileUUID"] = uuid;
+        } else {
+            file = Json::Value(Json::objectValue);
+        }
+    }
     PutEntry(file, m_deviceIndex, entry);
-    m_files.writejsonFile(file, path);
+    if (!m_files.writejsonFile(file, path, &why))
+        Note({StoreNotice::kWriteFailed, why, {}});
 }
 
 void CBasicProfiledata::SaveSecondaryProfile(const fs::path &path)

@@ -3,6 +3,7 @@
 #include "profile/JsonFileUtil.h"
 #include "profile/KeyAssignment.h"
 #include "profile/LightRecords.h"
+#include "profile/StoreNotice.h"
 
 #include <json/value.h>
 
@@ -56,9 +57,9 @@ public:
 
     // Loads the entry at the device index of the file's "Device" array as the
     // current entry and returns a copy. When the file or the entry is
-    // missing, the factory default entry is used and written into the file
-    // (other members of the file are kept; a missing file is created holding
-    // only "Device").
+    // missing, the factory default entry is used: a missing file is created
+    // holding only "Device"; a file that is there is not rewritten (a damaged
+    // or unreadable one gives a notice) until the profile is saved.
     Json::Value LoadProfile(const std::filesystem::path &path);
     // The same for the secondary entry, used to edit another profile without
     // disturbing the current one.
@@ -71,7 +72,9 @@ public:
     virtual void SaveProfile();
     // Reads the file at path, puts entry at the device index of its "Device"
     // array and writes it back; other members of the file are kept. A null
-    // entry is not written.
+    // entry is not written. A damaged file is first set aside (the new one
+    // keeps the profile's name and identifier); an unreadable one is left
+    // alone and nothing is saved. Holds the folder lock.
     virtual void SaveEntryToFile(const Json::Value &entry, const std::filesystem::path &path);
     virtual void SaveSecondaryProfile(const std::filesystem::path &path);
     // Writes value as the whole file.
@@ -102,6 +105,13 @@ public:
     void SetKeyList(const std::vector<KeyListEntry> &list);
     void SetSecondaryKeyList(const std::vector<KeyListEntry> &list);
 
+    // True when the last load found the file whole (not missing, damaged or
+    // unreadable).
+    bool LastLoadIntact() const { return m_lastLoadIntact; }
+    // What the user has to be told about the profile files since the last
+    // call.
+    std::vector<StoreNotice> TakeNotices();
+
     const Json::Value &CurrentEntry() const { return m_entry; }
     const Json::Value &SecondaryEntry() const { return m_secondaryEntry; }
     const Json::Value &LightConfig() const { return m_lightConfig; }
@@ -128,4 +138,13 @@ protected:
     std::vector<KeyListEntry> m_secondaryKeyList;
     int m_deviceIndex = 0;
     int m_lightDeviceNumber = 0;
+    bool m_lastLoadIntact = false;
+    std::vector<StoreNotice> m_notices;
+
+    // Keeps a notice and reports it to the process.
+    void Note(const StoreNotice &notice)
+    {
+        m_notices.push_back(notice);
+        storenotices::Report(notice);
+    }
 };

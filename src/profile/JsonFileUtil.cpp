@@ -1,52 +1,61 @@
 #include "profile/JsonFileUtil.h"
 
+#include "platform/SafeFile.h"
 #include "platform/Trace.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 Json::Value CJsonFileUtil::readjsonFile(const fs::path &path) const
 {
-    const std::string text = readFileText(path);
-    if (text.empty()) {
-        Trace("readjsonFile: no text in %s", path.c_str());
-        return Json::Value();
+    Json::Value value;
+    ReadJson(path, value);
+    return value;
+}
+
+CJsonFileUtil::ReadState CJsonFileUtil::ReadJson(const fs::path &path, Json::Value &value,
+                                                 std::string *why) const
+{
+    value = Json::Value();
+    std::string text;
+    std::string reason;
+    switch (safefile::ReadRegularFile(path, text, &reason)) {
+    case safefile::ReadStatus::kOk:
+        break;
+    case safefile::ReadStatus::kMissing:
+        if (why != nullptr)
+            *why = reason;
+        return ReadState::kMissing;
+    default:
+        Trace("readjsonFile: %s", reason.c_str());
+        if (why != nullptr)
+            *why = reason;
+        return ReadState::kUnreadable;
     }
-    return ParseText(text);
+    value = ParseText(text);
+    if (value.isNull()) {
+        Trace("readjsonFile: no JSON in %s", path.c_str());
+        if (why != nullptr)
+            *why = path.string() + (text.empty() ? ": empty" : ": not valid JSON");
+        return ReadState::kBroken;
+    }
+    return ReadState::kOk;
 }
 
 std::string CJsonFileUtil::readFileText(const fs::path &path) const
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Trace("readFileText: cannot open %s: %s", path.c_str(), std::strerror(errno));
-        return {};
-    }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size <= 0)
-        return {};
-    file.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    file.read(text.data(), size);
-    if (file.gcount() != size) {
-        Trace("readFileText: short read of %s", path.c_str());
-        return {};
-    }
+    std::string text;
+    std::string why;
+    if (safefile::ReadRegularFile(path, text, &why) != safefile::ReadStatus::kOk)
+        Trace("readFileText: %s", why.c_str());
     return text;
 }
 
@@ -83,41 +92,10 @@ std::string CJsonFileUtil::StyledText(const Json::Value &value)
 #pragma GCC diagnostic pop
 }
 
-bool CJsonFileUtil::writejsonFile(const Json::Value &value, const fs::path &path) const
+bool CJsonFileUtil::writejsonFile(const Json::Value &value, const fs::path &path,
+                                  std::string *why) const
 {
-    const std::string text = StyledText(value);
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        Trace("writejsonFile: cannot create a file in %s: %s", folder.c_str(),
-              std::strerror(errno));
-        return false;
-    }
-    // mkstemp makes 0600 files; profiles are ordinary user files.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-
-    bool ok = true;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(pattern.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        Trace("writejsonFile: cannot write %s: %s", path.c_str(), std::strerror(errno));
-        unlink(pattern.c_str());
-    }
-    return ok;
+    return safefile::WriteFileAtomically(path, StyledText(value), why);
 }
 
 std::string CJsonFileUtil::makeTimeName() const

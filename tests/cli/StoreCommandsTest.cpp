@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -145,4 +146,51 @@ TEST_F(StoreCommandsTest, MacroActionsAndTheRewriteOfProfiles)
     const Json::Value result = CJsonFileUtil::ParseText(macros.out);
     ASSERT_EQ(result["macros"].size(), 2u);
     EXPECT_EQ(result["macros"][1]["name"].asString(), "3");
+}
+
+TEST_F(StoreCommandsTest, DamagedAndHostileFilesAreReportedNeverWaitedOnOrOverwritten)
+{
+    ASSERT_EQ(Ctl({"profile", "keyboard", "new"}).status, 0);
+    const fs::path list = Folder() / "ProfileList.ini";
+    const std::string intact = m_json.readFileText(list);
+
+    // A truncated list: shown rebuilt, left as it is until the next change.
+    Write("data/keyboard/ProfileList.ini", intact.substr(0, 40));
+    CtlResult run = Ctl({"profile", "keyboard", "list"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("profile2"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("rebuilt"), std::string::npos) << run.err;
+    EXPECT_EQ(m_json.readFileText(list), intact.substr(0, 40));
+    run = Ctl({"profile", "keyboard", "new"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("kept as ProfileList.ini.bad-"), std::string::npos) << run.err;
+    EXPECT_EQ(CJsonFileUtil::ParseText(m_json.readFileText(list))["profilelist"].size(), 3u);
+
+    // A FIFO in the list's place: a message at once, the FIFO left alone.
+    const std::string text = m_json.readFileText(list);
+    fs::remove(list);
+    ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+    run = Ctl({"profile", "keyboard", "new"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("a FIFO"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_fifo(list));
+    fs::remove(list);
+    Write("data/keyboard/ProfileList.ini", text);
+
+    // Hostile imports: a folder, a FIFO, a name with a control character.
+    fs::create_directory(m_temp / "Folder.json");
+    ASSERT_EQ(mkfifo((m_temp / "Fifo.json").c_str(), 0600), 0);
+    Write("Bad\x1b[2J.json", R"({"profilename": "x", "profileUUID": "y"})");
+    for (const char *name : {"Folder.json", "Fifo.json", "Bad\x1b[2J.json"}) {
+        run = Ctl({"profile", "keyboard", "import", (m_temp / name).string()});
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(m_json.readFileText(list), text);
+
+    // A symlink loop where the demo devices keep their memory.
+    fs::create_symlink("demo-devices.json", m_temp / "data" / "demo-devices.json");
+    run = Ctl({"--demo=mouse", "list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(m_temp / "data" / "demo-devices.json"));
 }

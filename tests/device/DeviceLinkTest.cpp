@@ -241,6 +241,22 @@ TEST(DeviceLink, EachResultCodeFromItsFault)
     }
 }
 
+TEST(DeviceLink, ABeginWithoutAnswerIsClosedByAnEndFrame)
+{
+    CLinkRig rig(Family::Mouse, Connection::Cable);
+    ASSERT_TRUE(rig.Open());
+    // The device took the begin frame but its answer was lost.
+    rig.Device().DropAnswers(1);
+    EXPECT_EQ(rig.Link().Begin(), kLinkNoAnswer);
+    EXPECT_EQ(rig.ReceivedCommands(), (std::vector<std::uint8_t>{cmd::kBegin, cmd::kEnd}));
+    // A refused begin opened nothing; it is not followed by an end.
+    CLinkRig refused(Family::Mouse, Connection::Cable);
+    ASSERT_TRUE(refused.Open());
+    refused.Device().ForceStatus(0xFF, true);
+    EXPECT_EQ(refused.Link().Begin(), kLinkStatusFF);
+    EXPECT_EQ(refused.ReceivedCommands(), (std::vector<std::uint8_t>{cmd::kBegin}));
+}
+
 TEST(DeviceLink, KeyTableLayerOtherThanZeroIsRefusedWithoutSending)
 {
     CLinkRig rig(Family::Mouse, Connection::Cable);

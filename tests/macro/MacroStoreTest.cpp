@@ -194,16 +194,66 @@ TEST_F(MacroStoreTest, GuidsThatAreNoPlainNamesTouchNoFile)
     m_json.writejsonFile(list, m_folder / "macro.config");
     const auto files = Files();
 
+    // Such a list counts as damaged; no entry of it is usable and no macro
+    // file lies in the folder.
     m_store.LoadMacroList();
-    for (int i = 0; i < 3; ++i) {
-        m_store.SelectMacro(0);
-        EXPECT_EQ(m_store.MacroFilePath(0), fs::path());
-        EXPECT_FALSE(m_store.SaveMacro({{macro::MakeEvent(10, 4, true, 1), "1"}}));
-        EXPECT_FALSE(m_store.ExportMacro(m_temp.path() / "export.mac"));
-        EXPECT_EQ(m_store.DeleteMacro(), 0);
-    }
+    EXPECT_TRUE(m_store.Items().empty());
+    EXPECT_FALSE(m_store.Notices().empty());
+    EXPECT_EQ(m_store.MacroFilePath(0), fs::path());
+    EXPECT_FALSE(m_store.SaveMacro({{macro::MakeEvent(10, 4, true, 1), "1"}}));
+    EXPECT_FALSE(m_store.ExportMacro(m_temp.path() / "export.mac"));
+    EXPECT_EQ(m_store.DeleteMacro(), -1);
     EXPECT_EQ(m_json.readFileText(outside), "{\"Events\": []}");
     for (const fs::path &file : files)
         EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_FALSE(fs::exists(m_temp.path() / "export.mac"));
+}
+
+TEST_F(MacroStoreTest, TheSelectionFollowsItsGuidAndADamagedListIsRebuilt)
+{
+    m_store.LoadMacroList();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(m_store.NewMacro().empty());
+        ASSERT_TRUE(m_store.SaveMacro({}));
+    }
+    const std::vector<MacroItem> made = m_store.Items();
+
+    // Another process deletes the first macro while the third is selected.
+    CMacroStore other(m_folder);
+    other.LoadMacroList();
+    other.SelectMacro(0);
+    ASSERT_EQ(other.DeleteMacro(), 0);
+
+    const std::vector<MacroRow> rows = {{macro::MakeEvent(macro::kEventKey, 4, true, 0), "9"}};
+    ASSERT_TRUE(m_store.SaveMacro(rows));
+    EXPECT_EQ(m_store.GetSelectedIndex(), 1);
+    EXPECT_EQ(m_json.readjsonFile(m_folder / (made[2].guid + ".mac"))["Events"].size(), 1u);
+    EXPECT_EQ(m_json.readjsonFile(m_folder / (made[1].guid + ".mac"))["Events"].size(), 0u);
+    // The index returned is where the macro stood on disk: what assignments use.
+    EXPECT_EQ(m_store.DeleteMacro(), 1);
+    EXPECT_FALSE(fs::exists(m_folder / (made[2].guid + ".mac")));
+    EXPECT_TRUE(fs::exists(m_folder / (made[1].guid + ".mac")));
+
+    // A truncated list: the macro files are found again, and the damaged
+    // list is kept aside at the next change, not before.
+    fs::copy_file(m_folder / (made[1].guid + ".mac"), m_temp.path() / "Again.mac");
+    ASSERT_EQ(m_store.ImportMacro(m_temp.path() / "Again.mac"), "Again");
+    const std::string intact = m_json.readFileText(m_store.ListFilePath());
+    const std::string damaged = intact.substr(0, intact.size() / 2);
+    WriteText(m_store.ListFilePath(), damaged);
+    CMacroStore reader(m_folder);
+    reader.LoadMacroList();
+    ASSERT_EQ(reader.Items().size(), 2u);
+    EXPECT_EQ(reader.Items()[0].name, "macro_2");
+    EXPECT_FALSE(reader.Notices().empty());
+    EXPECT_EQ(m_json.readFileText(m_store.ListFilePath()), damaged);
+    EXPECT_FALSE(reader.NewMacro().empty());
+    int asides = 0;
+    for (const auto &entry : fs::directory_iterator(m_folder))
+        asides += entry.path().filename().string().rfind("macro.config.bad-", 0) == 0;
+    EXPECT_EQ(asides, 1);
+    CMacroStore after(m_folder);
+    after.LoadMacroList();
+    EXPECT_EQ(after.Items().size(), 3u);
+    EXPECT_TRUE(after.Notices().empty());
 }

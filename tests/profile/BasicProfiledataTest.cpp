@@ -40,37 +40,60 @@ protected:
 TEST_F(BasicProfile, MissingOrEntrylessFilesGetTheDefaultEntryAndKeepTheirMembers)
 {
     // Each case: the file's text before loading (empty: no file) and the
-    // file expected afterwards, without its "Device" member.
+    // file expected after the next save, without its "Device" member. Loading
+    // only creates a missing file; a file that is there is rewritten when the
+    // profile is saved, a damaged one after it was set aside.
     struct Case
     {
         const char *name;
         const char *before;
         const char *keptMembers;
+        bool damaged;
     };
+    const std::string stem = m_path.stem().string();
+    const std::string named =
+        R"({"profilename": ")" + stem + R"(", "profileUUID": ")" + stem + R"("})";
     const Case cases[] = {
-        {"missing file", "", "{}"},
-        {"broken file", "{ \"Device\": [", "{}"},
+        {"missing file", "", "{}", false},
+        {"broken file", "{ \"Device\": [", named.c_str(), true},
         {"empty Device array", R"({"profilename": "Game", "profileUUID": "u1", "Device": []})",
-         R"({"profilename": "Game", "profileUUID": "u1"})"},
-        {"null entry", R"({"profilename": "Game", "Device": [null]})",
-         R"({"profilename": "Game"})"},
+         R"({"profilename": "Game", "profileUUID": "u1"})", false},
+        {"null entry", R"({"profilename": "Game", "Device": [null]})", R"({"profilename": "Game"})",
+         false},
         {"Device of the wrong type", R"({"profilename": "Game", "Device": {"0": 1}})",
-         R"({"profilename": "Game"})"},
-        {"entry of the wrong type", R"({"Device": [7], "x": [1]})", R"({"x": [1]})"},
-        {"file is an array", R"([1, 2])", "{}"},
+         R"({"profilename": "Game"})", false},
+        {"entry of the wrong type", R"({"Device": [7], "x": [1]})", R"({"x": [1]})", false},
+        {"file is an array", R"([1, 2])", named.c_str(), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(m_path);
+        fs::remove_all(m_dir.path());
+        fs::create_directories(m_dir.path());
+        WriteText(m_dir / "factory.Json", CJsonFileUtil::StyledText(ProfileWith(m_default)));
         if (*c.before != '\0')
             WriteText(m_path, c.before);
 
         EXPECT_EQ(m_profile.LoadProfile(m_path), m_default);
         EXPECT_EQ(m_profile.CurrentEntry(), m_default);
-
         Json::Value expected = Parse(c.keptMembers);
         expected["Device"][0] = m_default;
+        if (*c.before == '\0')
+            EXPECT_EQ(ReadText(m_path), CJsonFileUtil::StyledText(ProfileWith(m_default)));
+        else
+            EXPECT_EQ(ReadText(m_path), c.before);
+
+        m_profile.SaveProfile();
         EXPECT_EQ(ReadText(m_path), CJsonFileUtil::StyledText(expected));
+        int asides = 0;
+        for (const auto &entry : fs::directory_iterator(m_dir.path())) {
+            if (entry.path().filename().string().rfind(m_path.filename().string() + ".bad-", 0) ==
+                0) {
+                ++asides;
+                EXPECT_EQ(ReadText(entry.path()), c.before);
+            }
+        }
+        EXPECT_EQ(asides, c.damaged ? 1 : 0);
+        m_profile.TakeNotices();
     }
 }
 

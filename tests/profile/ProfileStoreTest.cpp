@@ -101,10 +101,13 @@ TEST_F(ProfileStoreTest, FirstStartCreatesProfile1FromTheDefault)
     again.SetFolders(m_folder, m_defaultPath);
     again.InitProfiles();
     EXPECT_EQ(again.GetSelectedUUID(), uuid);
+    // A broken list is rebuilt from the profile files and left as it is.
     WriteText(m_folder / "ProfileList.ini", "{ \"profilelist\": [ ");
     again.InitProfiles();
-    EXPECT_EQ(Names(), NameList{"profile1"});
-    EXPECT_NE(again.GetSelectedUUID(), uuid);
+    ASSERT_EQ(again.Items().size(), 1u);
+    EXPECT_EQ(again.Items()[0].name, "profile1");
+    EXPECT_EQ(again.GetSelectedUUID(), uuid);
+    EXPECT_EQ(m_json.readFileText(m_folder / "ProfileList.ini"), "{ \"profilelist\": [ ");
 }
 
 TEST_F(ProfileStoreTest, NewFillsTheGapAndStopsAt50)
@@ -324,21 +327,18 @@ TEST_F(ProfileStoreTest, IdentifiersThatAreNoPlainNamesTouchNoFile)
     const std::string victimText = m_json.readFileText(victim);
     const std::string outsideText = m_json.readFileText(outside);
     m_store.InitProfiles();
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(uuids[i]);
-        ASSERT_TRUE(m_store.SelectProfile(0));
-        EXPECT_EQ(m_store.GetSelectedUUID(), "");
-        EXPECT_EQ(m_store.GetSelectedPath(), fs::path());
-        EXPECT_FALSE(m_store.ResetProfile());
-        EXPECT_FALSE(m_store.ExportProfile(m_root / "export.json"));
-        EXPECT_EQ(m_store.RenameProfile(std::string("renamed") + char('a' + i)),
-                  CProfileStore::kRenameDone);
-        EXPECT_TRUE(m_store.CopyProfile());
-        EXPECT_EQ(m_store.GetProfileCount(), 6);
-        EXPECT_EQ(m_store.GetProfilePathAt(0), fs::path());
-        ASSERT_TRUE(m_store.SelectProfile(0));
-        EXPECT_TRUE(m_store.DeleteProfile());
-    }
+    // Such a list counts as damaged: only its sound entry is kept.
+    ASSERT_EQ(m_store.Items().size(), 1u);
+    EXPECT_EQ(m_store.Items()[0].uuid, "ok");
+    EXPECT_FALSE(m_store.Notices().empty());
+    ASSERT_TRUE(m_store.SelectProfile(0));
+    EXPECT_EQ(m_store.RenameProfile("renamed"), CProfileStore::kRenameDone);
+    EXPECT_TRUE(m_store.CopyProfile());
+    EXPECT_TRUE(m_store.ResetProfile());
+    EXPECT_TRUE(m_store.ExportProfile(m_root / "export.json"));
+    EXPECT_EQ(m_store.GetProfileCount(), 2);
+    EXPECT_TRUE(m_store.DeleteProfile());
+    fs::remove(m_root / "export.json");
     EXPECT_EQ(m_json.readFileText(victim), victimText);
     EXPECT_EQ(m_json.readFileText(outside), outsideText);
     for (const fs::path &file : before)

@@ -1,0 +1,301 @@
+#include "platform/SafeFile.h"
+
+#include "platform/Trace.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace safefile {
+
+namespace {
+
+// Temporary files are named ".<target>.<pid>.tmp-XXXXXX" so that a later run
+// can tell whether their writer is still alive.
+constexpr const char *kTempMarker = ".tmp-";
+// Bounded scan of a folder for leftovers.
+constexpr int kMaxFolderEntries = 100000;
+
+void (*g_writeHook)(const fs::path &, WriteStage) = nullptr;
+
+void Explain(std::string *why, const fs::path &path, const std::string &reason)
+{
+    if (why != nullptr)
+        *why = path.string() + ": " + reason;
+}
+
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "a FIFO, not a file";
+    if (S_ISSOCK(mode))
+        return "a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device node, not a file";
+    return "not a regular file";
+}
+
+class CFd
+{
+public:
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CFd(const CFd &) = delete;
+    CFd &operator=(const CFd &) = delete;
+    int Get() const { return m_fd; }
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const std::string &bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncFolder(const fs::path &folder)
+{
+    CFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        fsync(dir.Get());
+}
+
+} // namespace
+
+ReadStatus ReadRegularFile(const fs::path &path, std::string &bytes, std::string *why,
+                           std::size_t maxBytes)
+{
+    bytes.clear();
+    if (path.empty()) {
+        Explain(why, path, "no file name");
+        return ReadStatus::kMissing;
+    }
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    CFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            Explain(why, path, "missing");
+            return ReadStatus::kMissing;
+        }
+        Explain(why, path, std::strerror(error));
+        return ReadStatus::kUnreadable;
+    }
+    struct stat info
+    {
+    };
+    if (fstat(fd.Get(), &info) != 0) {
+        Explain(why, path, std::strerror(errno));
+        return ReadStatus::kUnreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Explain(why, path, KindOf(info.st_mode));
+        return ReadStatus::kNotRegular;
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        Explain(why, path, "larger than " + std::to_string(maxBytes >> 20) + " MiB");
+        return ReadStatus::kTooLarge;
+    }
+    // The size may change while reading; the cap holds whatever happens.
+    std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            Explain(why, path, std::strerror(errno));
+            return ReadStatus::kUnreadable;
+        }
+        if (n == 0)
+            break;
+        if (text.size() + static_cast<size_t>(n) > maxBytes) {
+            Explain(why, path, "larger than " + std::to_string(maxBytes >> 20) + " MiB");
+            return ReadStatus::kTooLarge;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    bytes = std::move(text);
+    return ReadStatus::kOk;
+}
+
+bool WriteFileAtomically(const fs::path &path, const std::string &bytes, std::string *why)
+{
+    if (path.empty() || !path.has_filename()) {
+        Explain(why, path, "no file name");
+        return false;
+    }
+    fs::path target = path;
+    struct stat info
+    {
+    };
+    bool replacing = false;
+    if (lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            // The user's link stays; its file gets the new content.
+            std::error_code ec;
+            target = fs::canonical(path, ec);
+            if (ec) {
+                Explain(why, path, "a link that leads nowhere (" + ec.message() + ")");
+                return false;
+            }
+            if (stat(target.c_str(), &info) != 0) {
+                Explain(why, path, std::strerror(errno));
+                return false;
+            }
+        }
+        if (!S_ISREG(info.st_mode)) {
+            Explain(why, path, KindOf(info.st_mode));
+            return false;
+        }
+        replacing = true;
+    } else if (errno != ENOENT) {
+        Explain(why, path, std::strerror(errno));
+        return false;
+    }
+
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + "." +
+                                     std::to_string(getpid()) + kTempMarker + "XXXXXX"))
+                              .string();
+    CFd fd(mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.Get() < 0) {
+        Explain(why, path, std::string("cannot create a file beside it: ") + std::strerror(errno));
+        return false;
+    }
+    if (replacing) {
+        // The permissions (and, where allowed, the owner) the user gave the file.
+        fchmod(fd.Get(), info.st_mode & 07777);
+        if (fchown(fd.Get(), info.st_uid, info.st_gid) != 0)
+            Trace("WriteFileAtomically: owner of %s not kept", path.c_str());
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd.Get(), 0666 & ~mask);
+    }
+    bool ok = WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
+    int error = ok ? 0 : errno;
+    if (close(fd.Release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && g_writeHook != nullptr)
+        g_writeHook(target, WriteStage::kBeforeRename);
+    if (ok && std::rename(pattern.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(pattern.c_str());
+        Explain(why, path, std::strerror(error != 0 ? error : EIO));
+        Trace("WriteFileAtomically: cannot write %s: %s", path.c_str(), std::strerror(error));
+        return false;
+    }
+    SyncFolder(folder);
+    if (g_writeHook != nullptr)
+        g_writeHook(target, WriteStage::kAfterRename);
+    return true;
+}
+
+void SetWriteHook(void (*hook)(const fs::path &, WriteStage))
+{
+    g_writeHook = hook;
+}
+
+fs::path SetAside(const fs::path &path, std::string *why)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.string() + ".bad-" + stamp;
+    for (int i = 0; i < 1000; ++i) {
+        const fs::path aside = i == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(i));
+        struct stat info
+        {
+        };
+        if (lstat(aside.c_str(), &info) == 0)
+            continue;
+        // link + unlink would refuse folders; rename keeps whatever it is.
+        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+            SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+            return aside;
+        }
+        Explain(why, path, std::string("cannot be set aside: ") + std::strerror(errno));
+        return {};
+    }
+    Explain(why, path, "cannot be set aside: too many earlier copies");
+    return {};
+}
+
+void RemoveStaleTemporaries(const fs::path &folder)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    int seen = 0;
+    for (; !ec && it != fs::directory_iterator() && seen < kMaxFolderEntries;
+         it.increment(ec), ++seen) {
+        const std::string name = it->path().filename().string();
+        const size_t marker = name.rfind(kTempMarker);
+        if (name.empty() || name[0] != '.' || marker == std::string::npos ||
+            name.size() != marker + std::strlen(kTempMarker) + 6)
+            continue;
+        const size_t dot = name.rfind('.', marker - 1);
+        if (dot == std::string::npos || dot + 1 >= marker)
+            continue;
+        const std::string digits = name.substr(dot + 1, marker - dot - 1);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // This process's own writes may be in flight; a live writer's too.
+        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info
+        {
+        };
+        if (lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            unlink(it->path().c_str());
+    }
+}
+
+bool HasControlCharacter(const std::string &name)
+{
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+} // namespace safefile
