@@ -124,8 +124,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # run time (the SVG picture plugin) cannot be seen there and is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# caps: the LADSPA equaliser the sound server loads for the headset's curve.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-wayland, pulseaudio | pipewire-pulse, fonts-noto-core, fonts-wqy-microhei")
+    "qt6-wayland, pulseaudio | pipewire-pulse, caps, fonts-noto-core, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/debian/postinst ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -146,10 +146,13 @@ int RunBindCommand(CCliContext &context, const std::vector<std::string> &args)
         return Failed(context, "the mouse refused the key table", r);
     if (macros > 0)
         return context.DeviceError("the macros are longer than the mouse's macro memory; the "
-                                   "key table is written but no macro was sent (result " +
+                                   "macro buttons were written with their own functions (result " +
                                    std::to_string(macros) + ")");
     if (macros != 0)
-        return Failed(context, "the mouse refused the macros", macros);
+        return Failed(context,
+                      "the mouse refused the macros; the macro buttons were written with their "
+                      "own functions",
+                      macros);
     return kExitOk;
 }
 

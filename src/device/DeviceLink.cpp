@@ -25,6 +25,32 @@ private:
     std::atomic<int> &m_busy;
 };
 
+// A device that floods its interface cannot keep an exchange draining for ever.
+constexpr int kMaxStaleReports = 32;
+
+// Input that arrived after an earlier exchange stopped waiting (a late
+// answer, a stray report) is thrown away before the next request goes out,
+// so it can never be taken for that request's answer.
+void DrainStaleInput(CHidDevice &channel)
+{
+    frame::Frame stale{};
+    std::size_t n = 0;
+    for (int i = 0; i < kMaxStaleReports; ++i) {
+        if (channel.ReadReport(stale.data(), stale.size(), n, 0) != 1)
+            break;
+    }
+}
+
+// The device repeats the request's code, payload length and offset in its
+// answer; an answer that differs in any of them belongs to another request
+// (a read of another piece or record with the same code, for one).
+bool AnswersRequest(const frame::Frame &answer, const frame::Frame &request)
+{
+    return frame::Code(answer) == frame::Code(request) &&
+           frame::Length(answer) == frame::Length(request) &&
+           frame::Offset(answer) == frame::Offset(request);
+}
+
 void TraceFrame(const char *title, std::span<const std::uint8_t> bytes)
 {
     if (TraceEnabled())
@@ -76,20 +102,22 @@ int CDeviceLink::Exchange(std::span<const std::uint8_t> request, std::span<std::
     CHidDevice &channel = wireless ? m_wirelessChannel : m_wired;
     const int timeout = wireless ? kWirelessTimeoutMs : kWiredTimeoutMs;
 
+    DrainStaleInput(channel);
     std::size_t n = 0;
     if (channel.WriteReport(out.data(), out.size(), n, timeout) != 1)
         return kLinkWriteFailed;
 
     frame::Frame in{};
     int result = kLinkNoAnswer;
-    // An answer left over from an earlier, timed-out exchange is read past
-    // once. When the second answer is not ours either, the exchange fails: a
-    // caller must never take another command's answer as its data.
+    // An answer that is not ours (one that arrived late for an earlier
+    // request, a stray report) is read past once. When the second answer is
+    // not ours either, the exchange fails: a caller must never take another
+    // request's answer as its data.
     for (int read = 0; read < 2; ++read) {
         in.fill(0);
         n = 0;
         const bool ok = channel.ReadReport(in.data(), in.size(), n, timeout) == 1;
-        if (ok && frame::Code(in) == frame::Code(out)) {
+        if (ok && AnswersRequest(in, out)) {
             result = kLinkOk;
             break;
         }
@@ -116,6 +144,7 @@ int CDeviceLink::LightExchange(const frame::Frame &request)
     std::lock_guard link(m_linkLock);
     if (!IsOpen())
         return kLinkNoAnswer;
+    DrainStaleInput(m_wired);
     std::size_t n = 0;
     if (m_wired.WriteReport(request.data(), request.size(), n, kWiredTimeoutMs) != 1)
         return kLinkWriteFailed;

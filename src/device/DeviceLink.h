@@ -86,9 +86,10 @@ public:
     // the device reports while that channel is open; 0 otherwise.
     std::uint16_t FirmwareVersion() const;
 
-    // One request frame and its answer on the active channel. The answer is
-    // the first one that repeats the request's code; one other answer is read
-    // past. Results: 1; 0 (not open, no answer, or two answers that were not
+    // One request frame and its answer on the active channel. Input left
+    // over from earlier exchanges is drained first; the answer is the first
+    // one that repeats the request's code, length and offset; one other
+    // answer is read past. Results: 1; 0 (not open, no answer, or two answers that were not
     // ours); -1 write failed; -101 the receiver answered for an absent
     // wireless device. answer receives up to 64 bytes, count their number.
     int Exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> answer,

@@ -21,14 +21,22 @@ CNotificationChannel::~CNotificationChannel()
 bool CNotificationChannel::Open(const std::string &path, Handler handler)
 {
     std::lock_guard lock(m_lock);
-    StopListener();
+    const bool stopped = StopListener();
     m_channel.Close();
-    m_open = m_channel.Open(path, true, true, true, false);
-    if (!m_open)
+    m_open = false;
+    // The previous listener did not end (its handler is still busy): the
+    // channel cannot be listened on now, and the caller is told so.
+    if (!stopped) {
+        Trace("%s: the previous listener has not ended; not listening", m_name.c_str());
+        return false;
+    }
+    if (!m_channel.Open(path, true, true, true, false))
         return false;
     m_handler = std::move(handler);
-    m_listener.Start(this, [this](const ThreadParam &param) { Listen(param); });
-    return true;
+    m_open = m_listener.Start(this, [this](const ThreadParam &param) { Listen(param); });
+    if (!m_open)
+        m_channel.Close();
+    return m_open;
 }
 
 void CNotificationChannel::Close()
@@ -45,12 +53,12 @@ bool CNotificationChannel::IsOpen() const
     return m_open;
 }
 
-void CNotificationChannel::StopListener()
+bool CNotificationChannel::StopListener()
 {
     // The stop event first, then the close that ends a read in progress.
     m_listener.StopEvent().Set();
     m_channel.Close();
-    m_listener.Stop(1000);
+    return m_listener.Stop(kStopWaitMs);
 }
 
 void CNotificationChannel::Listen(const ThreadParam &param)

@@ -16,6 +16,7 @@ class CNotificationChannel
 {
 public:
     using Handler = std::function<void(std::uint16_t code)>;
+    static constexpr int kStopWaitMs = 1000;
 
     // name: the listener's name in traces.
     explicit CNotificationChannel(std::string name);
@@ -26,7 +27,7 @@ public:
     // Stops the listener, closes what is open, opens path (read and write,
     // shared) and starts the listener, which calls handler on its own thread
     // with the first usage of every report. False when path cannot be opened
-    // (the channel then stays closed).
+    // or the previous listener has not ended (the channel then stays closed).
     bool Open(const std::string &path, Handler handler);
     // Stops the listener, then closes the channel.
     void Close();
@@ -34,7 +35,8 @@ public:
 
 private:
     void Listen(const ThreadParam &param);
-    void StopListener();
+    // True when the listener has ended.
+    bool StopListener();
 
     std::string m_name;
     CHidDevice m_channel;

@@ -6,6 +6,7 @@
 #include "profile/JsonFileUtil.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -82,8 +83,12 @@ bool CDemoSession::Start(const std::vector<std::string> &names, bool reset, std:
             m_emulator->AddKeyboard(name == "keyboard-wireless");
         else if (name == "mousepad")
             m_emulator->AddMousePad();
-        else
+        else {
             m_emulator->AddHeadset();
+            // The demo headset's sound device is emulated too: the audio
+            // library then needs no sound server.
+            ::setenv("VORNEL_OSCONF_EMULATED", "1", 1);
+        }
     }
     m_started = true;
     if (!reset) {

@@ -86,10 +86,19 @@ void CIlvaneHS6533Device::LoadProfile()
 
 void CIlvaneHS6533Device::ChangeEffect(int from, int to)
 {
-    if (from == to)
+    if (from != to)
+        RestartKeyEffects(to);
+}
+
+void CIlvaneHS6533Device::RestartKeyEffects(int effect)
+{
+    // The fades and the ring belong to the lighting thread while it runs.
+    if (m_lightThread.Running()) {
+        m_restartEffect = effect;
         return;
+    }
     ClearKeyEffects();
-    if (headseteffects::IsRipple(to))
+    if (headseteffects::IsRipple(effect))
         headseteffects::SeedRipple(Zones());
 }
 
@@ -104,9 +113,9 @@ void CIlvaneHS6533Device::LoadLightSettings()
         zoneRecords = m_profile.GetLightList();
         steps = m_profile.GetCustomEffects();
     }
-    ChangeEffect(LightSelection().selectItem, selection.selectItem);
-    if (headseteffects::IsRipple(selection.selectItem) && Zones().RingEntry(0) == 0)
-        headseteffects::SeedRipple(Zones());
+    if (selection.selectItem != LightSelection().selectItem ||
+        (headseteffects::IsRipple(selection.selectItem) && Zones().RingEntry(0) == 0))
+        RestartKeyEffects(selection.selectItem);
     SetLightSelectionRecord(selection);
     {
         std::lock_guard light(DeviceLightLock());
@@ -183,6 +192,11 @@ CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
 
 void CIlvaneHS6533Device::OnDeviceOpened()
 {
+    // The last twelve bytes of the record are written back as read, so the
+    // record is read before anything is written; the profile's lighting then
+    // replaces the record's.
+    LightInfoRecord ignored = LightSelection();
+    ReadRecord(ignored);
     LoadProfile();
     m_audio.ReadState();
     RefreshPage();
@@ -196,6 +210,17 @@ void CIlvaneHS6533Device::ReadDeviceSettings()
 }
 
 int CIlvaneHS6533Device::ReadSettingsBack()
+{
+    LightInfoRecord selection = LightSelection();
+    const int result = ReadRecord(selection);
+    if (result != kLinkOk)
+        return result;
+    ChangeEffect(LightSelection().selectItem, selection.selectItem);
+    SetLightSelectionRecord(selection);
+    return kLinkOk;
+}
+
+int CIlvaneHS6533Device::ReadRecord(LightInfoRecord &selection)
 {
     std::array<std::uint8_t, 1> number{};
     std::array<std::uint8_t, CHeadsetRecord::kReadSize> read{};
@@ -211,15 +236,13 @@ int CIlvaneHS6533Device::ReadSettingsBack()
         if (result != kLinkOk)
             return result;
     }
-    LightInfoRecord selection = LightSelection();
     {
         std::lock_guard record(m_recordLock);
         if (!m_record.Decode(read, EffectCodes(), selection))
             return kLinkNoAnswer;
     }
+    m_recordRead = true;
     m_activeRecord = number[0];
-    ChangeEffect(LightSelection().selectItem, selection.selectItem);
-    SetLightSelectionRecord(selection);
     return kLinkOk;
 }
 
@@ -234,6 +257,12 @@ int CIlvaneHS6533Device::WriteSettings(int record, int /*byte0*/, std::array<int
     // Record a lies at a × 64 and offsets are 16 bits.
     if (record < 0 || record > 0xFF || record * CHeadsetRecord::kWriteStride > 0xFFFF - 64)
         return kLinkNoAnswer;
+    // Never zeros for the bytes that are written back as read.
+    if (!m_recordRead) {
+        LightInfoRecord ignored = LightSelection();
+        if (const int read = ReadRecord(ignored); read != kLinkOk)
+            return read;
+    }
     CHeadsetRecord::Bytes bytes;
     {
         std::lock_guard lock(m_recordLock);
@@ -334,6 +363,11 @@ bool CIlvaneHS6533Device::StopLightingThread()
 
 void CIlvaneHS6533Device::LightingPass(int ticks)
 {
+    if (const int effect = m_restartEffect.exchange(-1); effect >= 0) {
+        ClearKeyEffects();
+        if (headseteffects::IsRipple(effect))
+            headseteffects::SeedRipple(Zones());
+    }
     const LightInfoRecord selection = LightSelection();
     if (headseteffects::IsBuiltInEffect(selection.selectItem)) {
         m_frameTicks += ticks;

@@ -80,6 +80,9 @@ public:
     // The record number and the record; 1 when both reads succeeded and the
     // record was taken, otherwise what it had stays.
     int ReadSettingsBack();
+    // True once a record was read from the headset: until then there are no
+    // bytes of its own to write back, and a settings write reads first.
+    bool RecordRead() const { return m_recordRead; }
     int ActiveRecord() const { return m_activeRecord; }
     CHeadsetRecord::Bytes CurrentRecord() const;
     // The twelve reports of the current frame on the headset's interface; 1
@@ -106,6 +109,12 @@ public:
     const CLightLists &LightLists() const { return m_lightLists; }
 
 private:
+    // The record number and that record from the headset into the record
+    // copy; its lighting into selection. 1 when both reads succeeded.
+    int ReadRecord(LightInfoRecord &selection);
+    // The fades and the ring start afresh for effect: on the lighting thread
+    // while it runs (at its next pass), else at once.
+    void RestartKeyEffects(int effect);
     void LightingLoop(const ThreadParam &param);
     std::vector<int> EffectCodes() const;
     void ChangeEffect(int from, int to);
@@ -119,6 +128,10 @@ private:
     mutable std::mutex m_recordLock;
     CHeadsetRecord m_record;
     std::atomic<int> m_activeRecord{0};
+    std::atomic<bool> m_recordRead{false};
+    // An effect change waiting for the lighting thread to restart the fades
+    // and the ring (-1: none).
+    std::atomic<int> m_restartEffect{-1};
 
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;

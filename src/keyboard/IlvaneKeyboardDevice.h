@@ -34,7 +34,6 @@ public:
     static constexpr int kCustomColourEffect = 20;
     static constexpr int kAudioEffect = 29;
     static constexpr int kExternalColourEffect = 30;
-    static constexpr const char *kBindingFileName = "KeyBinding.json";
 
     CIlvaneKeyboardDevice();
     ~CIlvaneKeyboardDevice() override;
@@ -158,7 +157,6 @@ private:
     // that re-assigned keys are found again at the next connection.
     void RememberBinding(std::span<const std::uint8_t> written);
     void RecallBinding();
-    std::filesystem::path BindingFile() const;
     void LightingLoop(const ThreadParam &param);
     void TakeProfileSections();
     void ResetEffect();

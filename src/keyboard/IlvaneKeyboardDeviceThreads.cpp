@@ -3,9 +3,9 @@
 // binding remembered from the last key-table write.
 #include "keyboard/IlvaneKeyboardDevice.h"
 
+#include "family/KeyBindingFile.h"
 #include "platform/MainWindowPort.h"
 #include "platform/Trace.h"
-#include "profile/JsonFileUtil.h"
 
 #include <algorithm>
 
@@ -19,66 +19,20 @@ constexpr int kPlayCustomList = 19;
 
 // ---------------------------------------------------------------- binding memory
 
-std::filesystem::path CIlvaneKeyboardDevice::BindingFile() const
-{
-    const std::filesystem::path folder = UserDataFolder();
-    return folder.empty() ? folder : folder / kBindingFileName;
-}
-
 void CIlvaneKeyboardDevice::RememberBinding(std::span<const std::uint8_t> written)
 {
-    const std::filesystem::path file = BindingFile();
-    if (file.empty())
-        return;
     const KeyboardBinding binding = m_commands.Binding();
-    Json::Value root;
-    std::string table;
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (std::uint8_t b : written) {
-        table += kHex[b >> 4];
-        table += kHex[b & 0x0F];
-    }
-    root["KeyTable"] = table;
-    Json::Value slots(Json::arrayValue);
-    for (std::uint8_t k : binding.slot)
-        slots.append(k);
-    root["Slots"] = slots;
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    CJsonFileUtil().writejsonFile(root, file);
+    SaveKeyBinding(UserDataFolder(), written, binding.slot);
 }
 
 void CIlvaneKeyboardDevice::RecallBinding()
 {
-    const std::filesystem::path file = BindingFile();
-    if (file.empty())
+    const auto remembered = LoadKeyBinding(UserDataFolder(), kKeyTableBytes, kKeyPositionCount);
+    if (!remembered)
         return;
-    const Json::Value root = CJsonFileUtil().readjsonFile(file);
-    if (!root.isObject() || !root["KeyTable"].isString() || !root["Slots"].isArray() ||
-        root["Slots"].size() != kKeyPositionCount)
-        return;
-    const std::string text = root["KeyTable"].asString();
-    if (text.size() % 2 != 0 || text.size() > 2 * kKeyTableBytes)
-        return;
-    std::vector<std::uint8_t> table;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const auto nibble = [](char c) {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        };
-        const int high = nibble(text[i]);
-        const int low = nibble(text[i + 1]);
-        if (high < 0 || low < 0)
-            return;
-        table.push_back(static_cast<std::uint8_t>(high << 4 | low));
-    }
     std::array<std::uint8_t, kKeyPositionCount> slots{};
-    for (int p = 0; p < kKeyPositionCount; ++p) {
-        const Json::Value &v = root["Slots"][p];
-        if (!v.isInt() || v.asInt() < 0 || v.asInt() > kUnbound)
-            return;
-        slots[p] = static_cast<std::uint8_t>(v.asInt());
-    }
-    m_commands.AdoptBinding(table, slots);
+    std::copy(remembered->slots.begin(), remembered->slots.end(), slots.begin());
+    m_commands.AdoptBinding(remembered->table, slots);
 }
 
 int CIlvaneKeyboardDevice::WriteKeyTable(const std::vector<KeyListEntry> &keys)

@@ -1,5 +1,6 @@
 #include "mouse/IlvaneMouseDevice.h"
 
+#include "family/KeyBindingFile.h"
 #include "lighting/LightTables.h"
 #include "lighting/LightingPacer.h"
 #include "lighting/MouseEffects.h"
@@ -402,9 +403,24 @@ int CIlvaneMouseDevice::ReadConnectionData()
     const int result = m_commands.ReadConnectionData(info);
     if (result == kLinkOk) {
         Info() = info;
+        RecallBinding();
         UpdateKeyMap();
     }
     return result;
+}
+
+void CIlvaneMouseDevice::RememberBinding(const std::vector<std::uint8_t> &written)
+{
+    const auto slots = m_commands.KeyTable().Slots();
+    SaveKeyBinding(UserDataFolder(), written, slots);
+}
+
+void CIlvaneMouseDevice::RecallBinding()
+{
+    const auto remembered = LoadKeyBinding(UserDataFolder(), CMouseKeyTable::kMaxLength,
+                                           CMouseKeyTable::kPositionCount);
+    if (remembered)
+        m_commands.AdoptBinding(remembered->table, remembered->slots);
 }
 
 void CIlvaneMouseDevice::UpdateKeyMap()
@@ -452,7 +468,9 @@ int CIlvaneMouseDevice::ReadSettingsBack()
     readback->ApplyTo(selection);
     {
         std::lock_guard profile(ProfileLock());
-        m_profile.SetActiveStage(readback->activeStage);
+        // A stage number beyond the mouse's five stages is not stored.
+        if (readback->activeStage < MouseSettingsRecord::kStageCount)
+            m_profile.SetActiveStage(readback->activeStage);
         m_profile.SetLightInfo(selection);
         m_profile.SaveProfile();
     }
@@ -488,7 +506,17 @@ int CIlvaneMouseDevice::WriteSettings(int record, int byte0, std::array<int, 5> 
 
 int CIlvaneMouseDevice::WriteKeyTable(const std::vector<KeyListEntry> &keys)
 {
-    return m_commands.WriteKeyTable(keys, MacroCount());
+    return WriteKeyTableFor(keys, true);
+}
+
+int CIlvaneMouseDevice::WriteKeyTableFor(const std::vector<KeyListEntry> &keys,
+                                         bool macrosDelivered)
+{
+    std::vector<std::uint8_t> written;
+    const int result = m_commands.WriteKeyTable(keys, MacroCount(), macrosDelivered, &written);
+    if (result == kLinkOk)
+        RememberBinding(written);
+    return result;
 }
 
 int CIlvaneMouseDevice::WriteCurrentKeyTable()
@@ -504,14 +532,13 @@ int CIlvaneMouseDevice::ApplyKeyList(const std::vector<KeyListEntry> &keys, int 
         m_profile.SetKeyList(keys);
         m_profile.SaveProfile();
     }
-    const int result = WriteKeyTable(keys);
-    const bool macros = std::any_of(keys.begin(), keys.end(), [](const KeyListEntry &k) {
-        return k.current.type == 0x70 || k.current.type == 0x71;
-    });
-    const int macroWrite = macros ? WriteMacros(GetUsedMacros()) : 0;
+    // The macros go first: a key table that pointed at macros the mouse did
+    // not receive would run whatever its macro memory still holds.
+    const std::vector<int> used = GetUsedMacros();
+    const int macroWrite = used.empty() ? 0 : WriteMacros(used);
     if (macroResult != nullptr)
         *macroResult = macroWrite;
-    return result;
+    return WriteKeyTableFor(keys, macroWrite == 0);
 }
 
 int CIlvaneMouseDevice::WriteMacros(const std::vector<int> &macros)

@@ -80,10 +80,15 @@ public:
     // is missing or damaged; otherwise the failing link result.
     int WriteShootPatterns();
 
+    // The key table with macro buttons at their defaults when macrosDelivered
+    // is false (the macro image did not reach the mouse).
+    int WriteKeyTableFor(const std::vector<KeyListEntry> &keys, bool macrosDelivered);
+
     // A changed key list as the panels apply it: stored in the profile and
-    // saved, the key table written, then, when a button runs a macro, the
-    // macros it uses (their result in *macroResult, 0 when none were sent).
-    // Returns the key table's result.
+    // saved; when a button runs a macro, the macros it uses are sent first
+    // (their result in *macroResult, 0 when sent or none were needed); then
+    // the key table, with the macro buttons at their defaults when the
+    // macros did not arrive. Returns the key table's result.
     int ApplyKeyList(const std::vector<KeyListEntry> &keys, int *macroResult = nullptr);
 
     // --- consumer-control interfaces (type 2 wired, 6 wireless) ---
@@ -121,6 +126,10 @@ public:
     void BindMousePage(IMousePage *page) { m_mousePage = page; }
 
 private:
+    // The binding of the last key-table write, kept in the data folder so
+    // that re-assigned buttons are found again at the next connection.
+    void RememberBinding(const std::vector<std::uint8_t> &written);
+    void RecallBinding();
     void LightingLoop(const ThreadParam &param);
     // A new effect starts its ripples and fades from the beginning.
     void RestartKeyEffects();

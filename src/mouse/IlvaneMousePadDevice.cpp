@@ -154,6 +154,11 @@ std::vector<std::string> CIlvaneMousePadDevice::MacroNames() const
 void CIlvaneMousePadDevice::OnDeviceOpened()
 {
     ReadConnectionData();
+    // The record's own bytes (its number, direction and further settings)
+    // are written back as read, so they are read before anything is written;
+    // the profile's lighting then replaces the record's.
+    LightInfoRecord ignored = LightSelection();
+    ReadRecord(ignored);
     LoadProfile();
     RefreshPage();
     StartLightingThread();
@@ -185,6 +190,15 @@ void CIlvaneMousePadDevice::ReadDeviceSettings()
 
 int CIlvaneMousePadDevice::ReadSettingsBack()
 {
+    LightInfoRecord selection = LightSelection();
+    const int result = ReadRecord(selection);
+    if (result == kLinkOk)
+        SetLightSelectionRecord(selection);
+    return result;
+}
+
+int CIlvaneMousePadDevice::ReadRecord(LightInfoRecord &selection)
+{
     std::array<std::uint8_t, 1> number{};
     std::array<std::uint8_t, CMousePadRecord::kReadSize> read{};
     {
@@ -199,14 +213,13 @@ int CIlvaneMousePadDevice::ReadSettingsBack()
         if (result != kLinkOk)
             return result;
     }
-    LightInfoRecord selection = LightSelection();
     {
         std::lock_guard record(m_recordLock);
         if (!m_record.Decode(read, EffectCodes(), selection))
             return kLinkNoAnswer;
     }
+    m_recordRead = true;
     m_activeRecord = number[0];
-    SetLightSelectionRecord(selection);
     return kLinkOk;
 }
 
@@ -221,6 +234,12 @@ int CIlvaneMousePadDevice::WriteSettings(int record, int /*byte0*/, std::array<i
     // Record a lies at a × 64 and offsets are 16 bits.
     if (record < 0 || record * CMousePadRecord::kWriteStride > 0xFFFF - 64)
         return kLinkNoAnswer;
+    // Never zeros for the bytes that are written back as read.
+    if (!m_recordRead) {
+        LightInfoRecord ignored = LightSelection();
+        if (const int read = ReadRecord(ignored); read != kLinkOk)
+            return read;
+    }
     CMousePadRecord::Bytes bytes;
     {
         std::lock_guard lock(m_recordLock);

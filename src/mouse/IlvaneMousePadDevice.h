@@ -54,6 +54,9 @@ public:
     // The record number and the record; 1 when both reads succeeded and the
     // record was taken, otherwise what it had stays.
     int ReadSettingsBack();
+    // True once a record was read from the mousepad: until then there are
+    // no bytes of its own to write back, and a settings write reads first.
+    bool RecordRead() const { return m_recordRead; }
     int ActiveRecord() const { return m_activeRecord; }
     CMousePadRecord::Bytes CurrentRecord() const;
 
@@ -75,6 +78,9 @@ public:
     std::vector<std::string> MacroNames() const;
 
 private:
+    // The record number and that record from the mousepad into the record
+    // copy; its lighting into selection. 1 when both reads succeeded.
+    int ReadRecord(LightInfoRecord &selection);
     void LightingLoop(const ThreadParam &param);
     // A new effect starts its ripples and fades from the beginning.
     void RestartKeyEffects();
@@ -88,6 +94,7 @@ private:
     mutable std::mutex m_recordLock;
     CMousePadRecord m_record;
     std::atomic<int> m_activeRecord{0};
+    std::atomic<bool> m_recordRead{false};
 
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;

@@ -110,7 +110,8 @@ int CMouseCommandSet::WriteSettings(const MouseSettingsRecord::Written &bytes, i
     return data != kLinkOk ? data : end;
 }
 
-int CMouseCommandSet::WriteKeyTable(std::span<const KeyListEntry> keys, int macroCount)
+int CMouseCommandSet::WriteKeyTable(std::span<const KeyListEntry> keys, int macroCount,
+                                    bool macrosDelivered, std::vector<std::uint8_t> *written)
 {
     std::lock_guard command(m_link.CommandLock());
     if (m_keyTable.Length() == 0 || !m_link.IsOpen() || !Reachable())
@@ -119,13 +120,16 @@ int CMouseCommandSet::WriteKeyTable(std::span<const KeyListEntry> keys, int macr
     int result = ReadInfo(info);
     if (result != kLinkOk)
         return result;
-    const CMouseKeyTable::Built built = m_keyTable.Build(keys, macroCount);
+    const CMouseKeyTable::Built built = m_keyTable.Build(keys, macroCount, macrosDelivered);
     result = m_link.Begin();
     if (result != kLinkOk)
         return result;
     const int data = m_link.WriteKeyTable(built.table, 0);
     const int end = m_link.End();
-    return data != kLinkOk ? data : end;
+    result = data != kLinkOk ? data : end;
+    if (result == kLinkOk && written != nullptr)
+        *written = built.table;
+    return result;
 }
 
 int CMouseCommandSet::WriteMacros(const std::filesystem::path &folder,
@@ -184,6 +188,13 @@ void CMouseCommandSet::BindFromProfile(std::span<const KeyListEntry> keys)
 {
     std::lock_guard command(m_link.CommandLock());
     m_keyTable.BindFromProfile(keys);
+}
+
+bool CMouseCommandSet::AdoptBinding(std::span<const std::uint8_t> table,
+                                    std::span<const std::uint8_t> slots)
+{
+    std::lock_guard command(m_link.CommandLock());
+    return m_keyTable.Adopt(table, slots);
 }
 
 MouseInfo CMouseCommandSet::Info() const

@@ -42,9 +42,11 @@ public:
     int WriteSettings(const MouseSettingsRecord::Written &bytes, int record);
 
     // Information block, begin, the key table with the bound positions'
-    // assignments, end. 0 and nothing sent when no key table was read at
-    // connection.
-    int WriteKeyTable(std::span<const KeyListEntry> keys, int macroCount);
+    // assignments (macro buttons at their defaults unless macrosDelivered),
+    // end. 0 and nothing sent when no key table was read at connection. On
+    // success *written (when given) receives the table as sent.
+    int WriteKeyTable(std::span<const KeyListEntry> keys, int macroCount,
+                      bool macrosDelivered = true, std::vector<std::uint8_t> *written = nullptr);
 
     // The macro image of usedMacros from the data folder: 0 sent or nothing
     // to send; a positive count when it exceeds the mouse's macro memory
@@ -59,8 +61,9 @@ public:
     // The status block; byte 3 is set to 1 through the receiver, 0 wired.
     int ReadStatus(std::array<std::uint8_t, kStatusSize> &status);
 
-    // See CMouseKeyTable::BindFromProfile.
+    // See CMouseKeyTable::BindFromProfile and Adopt.
     void BindFromProfile(std::span<const KeyListEntry> keys);
+    bool AdoptBinding(std::span<const std::uint8_t> table, std::span<const std::uint8_t> slots);
 
     MouseInfo Info() const;
     bool InfoRead() const;

@@ -61,6 +61,24 @@ bool CMouseKeyTable::Load(std::span<const std::uint8_t> table, int keyCount)
     return true;
 }
 
+bool CMouseKeyTable::Adopt(std::span<const std::uint8_t> table, std::span<const std::uint8_t> slots)
+{
+    if (m_length == 0 || table.size() != std::size_t(m_length) ||
+        slots.size() != std::size_t(kPositionCount) ||
+        !std::equal(table.begin(), table.end(), m_bytes.begin()))
+        return false;
+    std::array<bool, kMaxLength / 3 + 1> taken{};
+    for (std::uint8_t k : slots) {
+        if (k == kUnbound)
+            continue;
+        if (3 * k + 2 >= m_length || taken[k])
+            return false;
+        taken[k] = true;
+    }
+    std::copy(slots.begin(), slots.end(), m_slots.begin());
+    return true;
+}
+
 void CMouseKeyTable::BindFromProfile(std::span<const KeyListEntry> keyList)
 {
     const int positions = std::min<int>(kPositionCount, static_cast<int>(keyList.size()));
@@ -94,8 +112,8 @@ std::vector<int> CMouseKeyTable::UsedMacros(std::span<const KeyListEntry> keyLis
     return Build(keyList, macroCount).usedMacros;
 }
 
-CMouseKeyTable::Built CMouseKeyTable::Build(std::span<const KeyListEntry> keyList,
-                                            int macroCount) const
+CMouseKeyTable::Built CMouseKeyTable::Build(std::span<const KeyListEntry> keyList, int macroCount,
+                                            bool macrosDelivered) const
 {
     Built out;
     out.table.assign(m_bytes.begin(), m_bytes.begin() + m_length);
@@ -106,7 +124,7 @@ CMouseKeyTable::Built CMouseKeyTable::Build(std::span<const KeyListEntry> keyLis
             continue;
         KeyAssignment a = keyList[j].current;
         if (IsMacro(a)) {
-            if (a.param1 < macroCount) {
+            if (macrosDelivered && a.param1 < macroCount) {
                 auto it = std::find(out.usedMacros.begin(), out.usedMacros.end(), int{a.param1});
                 if (it == out.usedMacros.end()) {
                     out.usedMacros.push_back(a.param1);

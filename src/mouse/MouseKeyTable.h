@@ -44,6 +44,13 @@ public:
     // looked for).
     void BindFromProfile(std::span<const KeyListEntry> keyList);
 
+    // Takes the slots remembered from an earlier key-table write when table
+    // (as written then) is the table read at connection: see KeyBindingFile.h.
+    // False (binding unchanged) when the tables differ or the slots are not a
+    // binding (a slot past the table, or two positions on one slot).
+    bool Adopt(std::span<const std::uint8_t> table, std::span<const std::uint8_t> slots);
+    std::array<std::uint8_t, kPositionCount> Slots() const { return m_slots; }
+
     int Length() const { return m_length; }
     std::span<const std::uint8_t> Bytes() const { return {m_bytes.data(), std::size_t(m_length)}; }
 
@@ -64,8 +71,12 @@ public:
     // The table to write: the table read at connection with each bound
     // position's current assignment in its slot. A macro assignment carries
     // the macro's place in usedMacros instead of its "MacroInfo" index; one
-    // naming a macro that is gone is replaced by the position's default.
-    Built Build(std::span<const KeyListEntry> keyList, int macroCount) const;
+    // naming a macro that is gone is replaced by the position's default, and
+    // so is every macro assignment when macrosDelivered is false (the macro
+    // image did not reach the mouse), so a button never runs a macro the
+    // mouse does not hold.
+    Built Build(std::span<const KeyListEntry> keyList, int macroCount,
+                bool macrosDelivered = true) const;
 
 private:
     std::array<std::uint8_t, kMaxLength> m_bytes{};

@@ -16,7 +16,8 @@ struct MouseNotification
 
     Kind kind = Kind::Ignored;
     std::uint8_t record = 0;           // low 4 bits of 0x10sr / 0x11sr
-    std::optional<std::uint8_t> stage; // bits 4-7 of 0x11sr
+    std::optional<std::uint8_t> stage; // bits 4-7 of 0x11sr, when 0-4
+    static constexpr std::uint8_t kDpiStageCount = 5;
 
     // Only 0x10xx and 0x11xx carry a record: the receiver's own codes and
     // anything else above 0x0401 change nothing.

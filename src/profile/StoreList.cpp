@@ -73,22 +73,31 @@ CStoreList::State CStoreList::Read()
 
     Json::Value parsed;
     std::string why;
-    switch (m_json.ReadJson(Path(), parsed, &why)) {
-    case CJsonFileUtil::ReadState::kUnreadable:
-        m_state = State::kUnreadable;
-        m_problem = why;
-        return m_state;
-    case CJsonFileUtil::ReadState::kMissing:
+    std::string text;
+    switch (safefile::ReadRegularFile(Path(), text, &why, kMaxListBytes)) {
+    case safefile::ReadStatus::kOk:
+        break;
+    case safefile::ReadStatus::kMissing:
         m_state = State::kMissing;
         Rebuild(Json::Value());
         return m_state;
-    case CJsonFileUtil::ReadState::kBroken:
+    case safefile::ReadStatus::kTooLarge:
+        // Far more than any list of ours: damage, not something to parse.
         m_state = State::kDamaged;
         m_problem = why;
         Rebuild(Json::Value());
         return m_state;
-    case CJsonFileUtil::ReadState::kOk:
-        break;
+    default:
+        m_state = State::kUnreadable;
+        m_problem = why;
+        return m_state;
+    }
+    parsed = CJsonFileUtil::ParseText(text);
+    if (parsed.isNull()) {
+        m_state = State::kDamaged;
+        m_problem = Path().string() + (text.empty() ? ": empty" : ": not valid JSON");
+        Rebuild(Json::Value());
+        return m_state;
     }
 
     // The shape every store operation relies on.

@@ -44,6 +44,8 @@ public:
 
     // Upper bound on the entries taken from a list or a folder.
     static constexpr size_t kMaxEntries = 1000;
+    // A list file larger than this is damaged (a full list is about 150 KiB).
+    static constexpr size_t kMaxListBytes = 1u << 20;
 
     CStoreList(std::filesystem::path folder, std::string fileName, StoreListShape shape);
 

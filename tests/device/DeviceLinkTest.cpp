@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -153,6 +154,57 @@ TEST(DeviceLink, AnAnswerNotOursIsReadPastOnceOnly)
     EXPECT_EQ(rig.Link().Exchange(request, answer, &count), kLinkNoAnswer);
     EXPECT_EQ(answer, frame::Frame{});
     EXPECT_EQ(count, 0u);
+}
+
+// Answers that belong to another request: one that arrives while a request
+// waits (the answer to an earlier read of the same code, late), and one
+// already waiting when a request goes out (an earlier, identical read that
+// gave up). Neither is taken for the request's own answer.
+TEST(DeviceLink, AnswersAreMatchedToTheirRequest)
+{
+    CLinkRig rig(Family::Mouse, Connection::Cable);
+    ASSERT_TRUE(rig.Open());
+    const std::vector<std::uint8_t> settings = rig.Device().Memory(MemoryArea::Settings);
+    ASSERT_GE(settings.size(), 0x60u);
+
+    // The late answer to the record-number read (0x05, one byte at offset 0)
+    // comes in just before the answer to the record read.
+    const std::array<std::uint8_t, 1> recordNumber{0x03};
+    const frame::Frame late = frame::Build(cmd::kReadParams, 0, recordNumber);
+    rig.SetWriteHook([&](std::span<const std::uint8_t> report) {
+        if (report[3] == cmd::kReadParams && report[5] == 0x40)
+            rig.QueueInput(late);
+    });
+    std::vector<std::uint8_t> record(16, 0xEE);
+    EXPECT_EQ(rig.Link().ReadParams(record, 0x40), kLinkOk);
+    EXPECT_EQ(record, std::vector<std::uint8_t>(settings.begin() + 0x40, settings.begin() + 0x50));
+
+    // Also when the late answer asks for the same length at another offset,
+    // or for another length at the same offset.
+    const std::array<std::uint8_t, 16> sameLength{};
+    for (const frame::Frame &other : {frame::Build(cmd::kReadParams, 0x10, sameLength),
+                                      frame::BuildRead(cmd::kReadParams, 15, 0x40)}) {
+        rig.SetWriteHook([&](std::span<const std::uint8_t> report) {
+            if (report[3] == cmd::kReadParams)
+                rig.QueueInput(other);
+        });
+        std::fill(record.begin(), record.end(), 0xEE);
+        EXPECT_EQ(rig.Link().ReadParams(record, 0x40), kLinkOk);
+        EXPECT_EQ(record,
+                  std::vector<std::uint8_t>(settings.begin() + 0x40, settings.begin() + 0x50));
+    }
+    rig.SetWriteHook(nullptr);
+
+    // A stale answer to the very same request waits in the input queue: it is
+    // drained, and the status read shows what the device holds now.
+    const std::array<std::uint8_t, 6> stale{0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+    rig.QueueInput(frame::Build(cmd::kReadStatus, 0, stale));
+    rig.QueueInput(frame::Build(cmd::kReadStatus, 0, stale));
+    std::array<std::uint8_t, 6> status{};
+    EXPECT_EQ(rig.Link().ReadStatus(status, 0), kLinkOk);
+    const std::vector<std::uint8_t> held = rig.Device().Memory(MemoryArea::Status);
+    EXPECT_EQ(std::vector<std::uint8_t>(status.begin(), status.end()), held);
+    EXPECT_NE(held, std::vector<std::uint8_t>(stale.begin(), stale.end()));
 }
 
 TEST(DeviceLink, EachResultCodeFromItsFault)

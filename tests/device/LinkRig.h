@@ -102,6 +102,9 @@ public:
     }
 
     void Unplug() { m_backend->Unplug(m_id); }
+    // An input report on the interface, as if the device (or its receiver)
+    // had sent it.
+    void QueueInput(std::span<const std::uint8_t> report) { m_backend->QueueInput(m_id, report); }
     void SetWriteHook(WriteHook hook) { m_hook = std::move(hook); }
 
     CDeviceLink &Link() { return m_link; }

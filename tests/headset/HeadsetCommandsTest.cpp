@@ -96,4 +96,26 @@ TEST_F(HeadsetCommandsTest, CustomCurvesAreSavedAndDeletedByName)
     EXPECT_EQ(Run({"eq", "mouse", "save", "x"}).status, 2);
 }
 
+// With the audio library and no sound server at all, the demo headset's
+// emulated sound device takes the settings.
+TEST_F(HeadsetCommandsTest, DemoHeadsetWorksWithoutASoundServer)
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    std::filesystem::create_directories(m_program / "SDK");
+    std::filesystem::copy_file(exe / "SDK" / "libosConfLib.so",
+                               m_program / "SDK" / "libosConfLib.so", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ::setenv("PULSE_SERVER", (m_user / "no-server").c_str(), 1);
+    ::setenv("VORNEL_OSCONF_STATE", (m_user / "osconf.state").c_str(), 1);
+    const CliRun set = Run({"set", "headset", "eq=3", "mic=40", "voice-type=2"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    const CliRun get = Run({"get", "headset"});
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("VORNEL_OSCONF_STATE");
+    EXPECT_NE(get.out.find("# audio=library\n"), std::string::npos) << get.out;
+    for (const char *line : {"\neq=3\n", "\nmic=40\n", "\nband.01=10\n", "\nvoice-type=2\n"})
+        EXPECT_NE(("\n" + get.out).find(line), std::string::npos) << line << get.out;
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "KeyboardDeviceFixture.h"
 
+#include "family/KeyBindingFile.h"
+
 namespace {
 
 TEST_F(KeyboardDeviceTest, ConnectionReadsBackBindsAndTakesTheSettingsRecord)
@@ -373,11 +375,11 @@ TEST_F(KeyboardDeviceTest, ReassignedKeysAreFoundAgainAtTheNextConnection)
     EXPECT_EQ(m_device->Binding().slot[1], CKeyboardModel::FactorySlot(1));
 
     // A damaged file is ignored.
-    std::filesystem::remove(Folder() / CIlvaneKeyboardDevice::kBindingFileName);
+    std::filesystem::remove(Folder() / kKeyBindingFileName);
     Json::Value bad;
     bad["KeyTable"] = "zz";
     bad["Slots"] = Json::Value(Json::arrayValue);
-    WriteJson(Folder() / CIlvaneKeyboardDevice::kBindingFileName, bad);
+    WriteJson(Folder() / kKeyBindingFileName, bad);
     m_device = std::make_unique<CIlvaneKeyboardDevice>();
     m_device->ApplyCatalogueRow(catalogue::DeviceRowOfType(kTypeKeyboard));
     Connect(keyboard);

@@ -328,9 +328,11 @@ TEST(MouseNotification, OnlyRecordCodesChangeRecordAndStage)
     const Case cases[] = {
         {0x0401, K::SettingsChanged, 0, -1}, {0x0403, K::ButtonPressed, 0, -1},
         {0x1123, K::RecordChanged, 3, 2},    {0x10F5, K::RecordChanged, 5, -1},
-        {0x11F0, K::RecordChanged, 0, 15},   {0x0402, K::Ignored, 0, -1},
-        {0x0404, K::Ignored, 0, -1},         {0x1200, K::Ignored, 0, -1},
-        {0x0F23, K::Ignored, 0, -1},         {0x0000, K::Ignored, 0, -1},
+        {0x1140, K::RecordChanged, 0, 4},    {0x0402, K::Ignored, 0, -1},
+        {0x11F0, K::RecordChanged, 0, -1}, // the mouse has stages 0-4 only
+        {0x1157, K::RecordChanged, 7, -1},   {0x0404, K::Ignored, 0, -1},
+        {0x1200, K::Ignored, 0, -1},         {0x0F23, K::Ignored, 0, -1},
+        {0x0000, K::Ignored, 0, -1},
     };
     for (const Case &c : cases) {
         const auto n = MouseNotification::Decode(c.code);

@@ -217,6 +217,15 @@ TEST_F(MouseDeviceTest, ChangesMadeOnTheMouseAreReadBack)
     mouse.SendNotification(0x1005);
     ASSERT_TRUE(m_queue.RunUntil([&] { return m_device->ActiveRecord() == 5; }, 3000));
     EXPECT_EQ(m_device->ActiveStage(), 2);
+    // A DPI stage beyond the mouse's five, by notification or in the record
+    // read back, is not stored.
+    mouse.SendNotification(0x1174);
+    ASSERT_TRUE(m_queue.RunUntil([&] { return m_device->ActiveRecord() == 4; }, 3000));
+    EXPECT_EQ(m_device->ActiveStage(), 2);
+    mouse.ChangeSettingOnDevice(12, 9);
+    const int readBacks = m_readBacks;
+    ASSERT_TRUE(m_queue.RunUntil([&] { return m_readBacks > readBacks; }, 3000));
+    EXPECT_EQ(m_device->ActiveStage(), 2);
     m_device->CloseNotificationChannel(kTypeMouse);
     EXPECT_FALSE(m_device->NotificationChannelOpen(kTypeMouse));
 }

@@ -97,6 +97,7 @@ TEST_F(StoreDamage, DamagedListsAreRebuiltFromTheFolderAndKeptAsideAtTheNextChan
              return s;
          }},
         {"empty", [](const std::string &) { return std::string(); }},
+        {"too large", [](const std::string &t) { return t + std::string(2 << 20, ' '); }},
         {"not an object", [](const std::string &) { return std::string("[1, 2]"); }},
         {"a null entry",
          [](const std::string &t) {

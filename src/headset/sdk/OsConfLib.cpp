@@ -5,8 +5,17 @@
 // recording device act on the real source. The headset's signal processing
 // (equaliser, surround, noise reduction, voice effects) and the microphone
 // monitor are kept here, per device, in a small state file in the user's
-// data folder, and read back as written.
+// data folder, and read back as written. The equaliser also acts on what the
+// user hears: while "Enable_EQ_GFX" is 1 a software equaliser with the ten
+// "EQ_Slider" gains (dB) sits in front of the playback device on the server
+// (CEqualiserSink); off, or the library uninitialised, restores the routing.
+//
+// With VORNEL_OSCONF_EMULATED set (the demo devices set it) the library
+// talks to no server: it lists one emulated headset playback and recording
+// device whose every property is kept like the signal processing, so the
+// demo headset works on a machine without audio.
 
+#include "headset/sdk/EqualiserSink.h"
 #include "headset/sdk/OsConfLibApi.h"
 #include "headset/sdk/OsConfState.h"
 #include "headset/sdk/PulseClient.h"
@@ -49,9 +58,20 @@ struct ListedDevice
 
 std::mutex g_lock;
 CPulseClient g_pulse;
+CEqualiserSink g_equaliser(g_pulse);
 COsConfState g_state;
 std::vector<ListedDevice> g_devices[2];
 bool g_initialised = false;
+bool g_emulated = false;
+
+constexpr const char *kEmulatedPlayback = "emulated_headset_playback";
+constexpr const char *kEmulatedRecording = "emulated_headset_recording";
+
+bool EmulatedRequested()
+{
+    const char *value = std::getenv("VORNEL_OSCONF_EMULATED");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
 
 bool IsHeadset(const CPulseClient::Device &d, const char *overrideVariable)
 {
@@ -134,6 +154,31 @@ bool IsKeptProperty(const std::string &name)
                        [&](const char *k) { return name == k; });
 }
 
+bool IsEqualiserProperty(const std::string &name)
+{
+    return name == "Enable_EQ_GFX" || name.rfind("EQ_Slider", 0) == 0;
+}
+
+// The kept equaliser settings of a playback device applied on the server.
+void ApplyEqualiser(const std::string &device)
+{
+    const std::optional<std::string> enabled = g_state.Get(device, "Enable_EQ_GFX");
+    const bool on = enabled && std::atoi(enabled->c_str()) != 0;
+    if (!on && !g_equaliser.Active())
+        return;
+    CEqualiserSink::Gains gains{};
+    for (int band = 1; band <= CEqualiserSink::kBands; ++band) {
+        const std::optional<std::string> kept =
+            g_state.Get(device, "EQ_Slider" + std::to_string(band));
+        gains[band - 1] = kept ? std::atoi(kept->c_str()) : 0;
+    }
+    // The setting stays kept when the server cannot apply it (the plugin
+    // missing): the curve is still the user's choice for the next start.
+    if (!g_equaliser.Apply(device, on, gains))
+        std::fprintf(stderr, "headset audio: the software equaliser could not be loaded (is the "
+                             "LADSPA plugin collection \"caps\" installed?)\n");
+}
+
 // Volume and mute of a recording device on the sound server.
 int SourceControl(const ListedDevice &d, const std::string &name, void **value, int channel,
                   int direction, bool &handled)
@@ -196,9 +241,22 @@ extern "C" {
 __attribute__((visibility("default"))) int ConfLibInit(void)
 {
     std::lock_guard guard(g_lock);
+    g_emulated = EmulatedRequested();
+    if (g_emulated) {
+        g_state.Load(COsConfState::DefaultPath());
+        // The emulated microphone starts at full level, not muted.
+        if (!g_state.Get(kEmulatedRecording, "VolumeScalarControl")) {
+            g_state.Set(kEmulatedRecording, "VolumeScalarControl", "1.000000");
+            g_state.Set(kEmulatedRecording, "VolumeControl", "0.000000");
+            g_state.Set(kEmulatedRecording, "MuteControl", "0");
+        }
+        g_initialised = true;
+        return 0;
+    }
     if (!g_pulse.Connected() && !g_pulse.Connect())
         return kFailed;
     g_state.Load(COsConfState::DefaultPath());
+    g_equaliser.RemoveLeftOvers();
     g_initialised = true;
     return 0;
 }
@@ -206,6 +264,7 @@ __attribute__((visibility("default"))) int ConfLibInit(void)
 __attribute__((visibility("default"))) int ConfLibUnInit(void)
 {
     std::lock_guard guard(g_lock);
+    g_equaliser.Remove();
     g_pulse.Disconnect();
     g_devices[0].clear();
     g_devices[1].clear();
@@ -220,11 +279,21 @@ __attribute__((visibility("default"))) int CreateDeviceList(void)
     g_devices[1].clear();
     if (!g_initialised)
         return kFailed;
+    if (g_emulated) {
+        g_devices[0].push_back({{1, kTypeHeadsetPlayback, kOsConfFlowPlayback, kOsConfStatePresent},
+                                kEmulatedPlayback});
+        g_devices[1].push_back(
+            {{2, kTypeHeadsetRecording, kOsConfFlowRecording, kOsConfStatePresent},
+             kEmulatedRecording});
+        return 0;
+    }
     std::vector<CPulseClient::Device> sinks;
     std::vector<CPulseClient::Device> sources;
     if (!g_pulse.ListSinks(sinks) || !g_pulse.ListSources(sources))
         return kFailed;
     for (const CPulseClient::Device &d : sinks) {
+        if (d.name.rfind(CEqualiserSink::kSinkPrefix, 0) == 0)
+            continue; // the equaliser is a step in front of a device, not one
         const bool headset = IsHeadset(d, "VORNEL_HEADSET_SINK");
         ListedDevice listed{{d.index, headset ? kTypeHeadsetPlayback : kTypeOtherPlayback,
                              kOsConfFlowPlayback, kOsConfStatePresent},
@@ -239,6 +308,10 @@ __attribute__((visibility("default"))) int CreateDeviceList(void)
                              kOsConfFlowRecording, kOsConfStatePresent},
                             d.name};
         g_devices[1].push_back(listed);
+    }
+    for (const ListedDevice &d : g_devices[0]) {
+        if (d.record.type == kTypeHeadsetPlayback)
+            ApplyEqualiser(d.name);
     }
     return 0;
 }
@@ -291,7 +364,7 @@ __attribute__((visibility("default"))) int PropertyControl(OsConfDevice device,
         if (name == "GetVolStep" || name == "GetAAVolStep")
             return Answer(value, "%.6f", 0.5);
     }
-    if (recording) {
+    if (recording && !g_emulated) {
         bool handled = false;
         const int result = SourceControl(*d, name, value, channel, direction, handled);
         if (handled)
@@ -317,6 +390,8 @@ __attribute__((visibility("default"))) int PropertyControl(OsConfDevice device,
         std::snprintf(text, sizeof text, "%d", number);
     }
     g_state.Set(d->name, name, text);
+    if (!recording && !g_emulated && IsEqualiserProperty(name))
+        ApplyEqualiser(d->name);
     return 0;
 }
 

@@ -52,6 +52,34 @@ void OnSuccess(pa_context *, int success, void *data)
     *static_cast<int *>(data) = success;
 }
 
+void OnStream(pa_context *, const pa_sink_input_info *info, int eol, void *data)
+{
+    if (eol != 0 || info == nullptr)
+        return;
+    static_cast<std::vector<CPulseClient::Stream> *>(data)->push_back(
+        {info->index, info->sink, info->owner_module, info->name != nullptr ? info->name : ""});
+}
+
+void OnModule(pa_context *, const pa_module_info *info, int eol, void *data)
+{
+    if (eol != 0 || info == nullptr)
+        return;
+    static_cast<std::vector<CPulseClient::Module> *>(data)->push_back(
+        {info->index, info->name != nullptr ? info->name : "",
+         info->argument != nullptr ? info->argument : ""});
+}
+
+void OnIndex(pa_context *, std::uint32_t index, void *data)
+{
+    *static_cast<std::uint32_t *>(data) = index;
+}
+
+void OnServer(pa_context *, const pa_server_info *info, void *data)
+{
+    if (info != nullptr && info->default_sink_name != nullptr)
+        *static_cast<std::string *>(data) = info->default_sink_name;
+}
+
 } // namespace
 
 CPulseClient::~CPulseClient()
@@ -172,5 +200,64 @@ bool CPulseClient::SetSourceMute(const std::string &name, bool mute)
     int success = 0;
     return Wait(pa_context_set_source_mute_by_name(m_context, name.c_str(), mute ? 1 : 0, OnSuccess,
                                                    &success)) &&
+           success != 0;
+}
+
+bool CPulseClient::ListStreams(std::vector<Stream> &out)
+{
+    out.clear();
+    return Connected() && Wait(pa_context_get_sink_input_info_list(m_context, OnStream, &out));
+}
+
+bool CPulseClient::MoveStream(std::uint32_t stream, const std::string &sink)
+{
+    if (!Connected())
+        return false;
+    int success = 0;
+    return Wait(pa_context_move_sink_input_by_name(m_context, stream, sink.c_str(), OnSuccess,
+                                                   &success)) &&
+           success != 0;
+}
+
+bool CPulseClient::ListModules(std::vector<Module> &out)
+{
+    out.clear();
+    return Connected() && Wait(pa_context_get_module_info_list(m_context, OnModule, &out));
+}
+
+std::optional<std::uint32_t> CPulseClient::LoadModule(const std::string &name,
+                                                      const std::string &argument)
+{
+    if (!Connected())
+        return std::nullopt;
+    std::uint32_t index = PA_INVALID_INDEX;
+    if (!Wait(pa_context_load_module(m_context, name.c_str(), argument.c_str(), OnIndex, &index)) ||
+        index == PA_INVALID_INDEX)
+        return std::nullopt;
+    return index;
+}
+
+bool CPulseClient::UnloadModule(std::uint32_t index)
+{
+    if (!Connected())
+        return false;
+    int success = 0;
+    return Wait(pa_context_unload_module(m_context, index, OnSuccess, &success)) && success != 0;
+}
+
+std::string CPulseClient::DefaultSink()
+{
+    std::string name;
+    if (Connected())
+        Wait(pa_context_get_server_info(m_context, OnServer, &name));
+    return name;
+}
+
+bool CPulseClient::SetDefaultSink(const std::string &name)
+{
+    if (!Connected())
+        return false;
+    int success = 0;
+    return Wait(pa_context_set_default_sink(m_context, name.c_str(), OnSuccess, &success)) &&
            success != 0;
 }
