@@ -26,8 +26,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -45,16 +47,27 @@ int MouseStagePosition(const CMouseModel &mouse, int stage)
     return record.size() > at + 1 ? record[at] | record[at + 1] << 8 : -1;
 }
 
-// Runs action on the next modal window of class T as soon as it shows (the
-// modal loop of the code under test keeps running meanwhile).
+// Answers the next modal window of class T: action runs on it every 20 ms
+// until it has closed (a file dialog may still be loading its folder when it
+// first shows). Gives up after ten seconds.
 template <class T> void WhenModal(std::function<void(T *)> action)
 {
     auto *timer = new QTimer;
+    auto seen = std::make_shared<QPointer<T>>();
+    auto found = std::make_shared<bool>(false);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, action, seen, found, started] {
+        const bool closed = *found && (seen->isNull() || !(*seen)->isVisible());
+        if (closed || (!*found && started->elapsed() > 10000)) {
             timer->stop();
             timer->deleteLater();
+            return;
+        }
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            *seen = dialog;
+            *found = true;
             action(dialog);
         }
     });
@@ -305,13 +318,13 @@ TEST_F(PageRoutingTest, AMouseProfileImportedIntoTheKeyboardIsRefused)
     auto *combo = Control<QComboBox>(kTypeKeyboard, "device_profile_combo");
     const int before = combo->count();
     QString shown;
-    WhenModal<QFileDialog>([exported, &shown](QFileDialog *dialog) {
-        WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
-            shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
-            ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
-        });
+    WhenModal<QFileDialog>([exported](QFileDialog *dialog) {
         dialog->selectFile(exported);
         QMetaObject::invokeMethod(dialog, "accept");
+    });
+    WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
+        shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
+        ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
     });
     Click(kTypeKeyboard, "device_import_btn");
     EXPECT_EQ(shown, LookupText("profile_import_family_text"));
