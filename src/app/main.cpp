@@ -13,6 +13,7 @@
 #include "app/DbusService.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
+#include "app/PerfProbe.h"
 #include "app/SingleInstance.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatedHidBackend.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kScreenshotDelayMs = 2500;
+constexpr std::size_t kDemoLogLimit = 1024;
 
 int RunScreenshot(CMainWnd &window, const CommandLine &command)
 {
@@ -91,6 +93,9 @@ int main(int argc, char **argv)
             return 2;
         }
         backend = demo->Emulator().SharedBackend();
+        // Nobody reads the emulated devices' logs in the program: keep them short.
+        for (CDeviceModel *model : demo->Emulator().Devices())
+            model->SetLogLimit(kDemoLogLimit);
         SetHidBackend(backend);
     }
 
@@ -110,6 +115,7 @@ int main(int argc, char **argv)
             dbus.Register(QDBusConnection::sessionBus());
         dbus.WatchSleep(QDBusConnection::systemBus());
         window.WindowInit();
+        CPerfProbe::FromEnvironment(window, demo.get());
         if (!command.screenshot.empty())
             result = RunScreenshot(window, command);
         else

@@ -1,6 +1,7 @@
-// vornelctl stream FAMILY SECONDS: connect a device as the configurator does,
-// run its lighting thread and push its light frames for a while, so the
-// frames can be watched with --trace-frames. The keyboard draws most of its
+// vornelctl stream FAMILY SECONDS: connect a device as the configurator does
+// and let its lighting thread push its light frames for a while (every 5 ms
+// over a cable, on deadlines), so the frames can be watched with
+// --trace-frames. The keyboard draws most of its
 // effects itself; it is streamed to only for the effects the program draws
 // (audio-reactive and external colour), as the configurator does.
 #include "cli/CliContext.h"
@@ -10,17 +11,11 @@
 #include "mouse/IlvaneMouseDevice.h"
 #include "mouse/IlvaneMousePadDevice.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The list entry pushes a frame every 5 ms over a cable and every 500 ms
-// through a receiver.
-constexpr int kWiredFrameMs = 5;
-constexpr int kWirelessFrameMs = 500;
 
 struct Streamed
 {
@@ -59,14 +54,8 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
             OpenFamilyDevice(context, device, streamed.wiredType, streamed.wirelessType, args[0]);
         opened != kExitOk)
         return opened;
+    // The family's connection starts its lighting thread, which streams.
     device.OnDeviceOpened();
-
-    const int period = device.Link().IsWireless() ? kWirelessFrameMs : kWiredFrameMs;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(*seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        device.SendLightFrame();
-        if (context.Interrupt().Wait(period))
-            break;
-    }
+    context.Interrupt().Wait(*seconds * 1000);
     return kExitOk;
 }

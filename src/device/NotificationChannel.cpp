@@ -27,7 +27,10 @@ bool CNotificationChannel::Open(const std::string &path, Handler handler)
     if (!m_open)
         return false;
     m_handler = std::move(handler);
-    m_listener.Start(this, [this](const ThreadParam &param) { Listen(param); });
+    m_listener.Start(this, [this](const ThreadParam &param) {
+        SetCurrentThreadName("listener");
+        Listen(param);
+    });
     return true;
 }
 

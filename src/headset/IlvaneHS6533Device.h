@@ -8,6 +8,7 @@
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
+#include "mouse/LightingPacer.h"
 #include "platform/WorkerThread.h"
 #include "profile/Hs6533Profiledata.h"
 
@@ -62,7 +63,7 @@ public:
     // that is not 1.
     int WriteSettings(int record, int byte0, std::array<int, 5> values) override;
     // While the program holds the lighting: the light reports of the frame.
-    void SendLightFrame() override;
+    void StreamLightFrame() override;
 
     // --- audio ---
     // After the page is built: loads the library from the program's "SDK"
@@ -95,11 +96,13 @@ public:
     // selected effect (or one turn of the custom player), then the area
     // effects.
     void LightingPass(int ticks);
+    // What the lighting thread runs at each wake.
+    void RestartLightingClock() override;
+    int AdvanceLighting() override;
 
     const CLightLists &LightLists() const { return m_lightLists; }
 
 private:
-    void LightingLoop(const ThreadParam &param);
     std::vector<int> EffectCodes() const;
     void ChangeEffect(int from, int to);
 
@@ -116,7 +119,8 @@ private:
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;
     headseteffects::RippleState m_ripple;
-    int m_frameTicks = 0; // lighting thread only
+    int m_frameTicks = 0;      // lighting thread only
+    CLightingPacer m_pacer{1}; // lighting thread only
     CWorkerThread m_lightThread;
     CNotificationChannel m_channel{"headset listener"};
     std::atomic<bool> m_reportsFailed{false};

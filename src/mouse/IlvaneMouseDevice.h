@@ -5,6 +5,7 @@
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
+#include "mouse/LightingPacer.h"
 #include "mouse/MouseCommandSet.h"
 #include "mouse/MouseInfo.h"
 #include "mouse/MouseKeyTable.h"
@@ -97,6 +98,9 @@ public:
     void StartLightingThread();
     bool StopLightingThread(); // true when the thread has ended
     bool LightingThreadRunning() const { return m_lightThread.Running(); }
+    // What the lighting thread runs at each wake.
+    void RestartLightingClock() override;
+    int AdvanceLighting() override;
 
     // --- profile values, for the panels and the command line ---
     // Each setter stores the value in the profile and saves it; the caller
@@ -121,7 +125,6 @@ public:
     void BindMousePage(IMousePage *page) { m_mousePage = page; }
 
 private:
-    void LightingLoop(const ThreadParam &param);
     // A new effect starts its ripples and fades from the beginning.
     void RestartKeyEffects();
     void TakeProfileSections();
@@ -146,6 +149,7 @@ private:
 
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;
+    CLightingPacer m_pacer{2}; // lighting thread only
     CWorkerThread m_lightThread;
     std::atomic<bool> m_restartKeyEffects{false};
     CNotificationChannel m_wiredChannel{"mouse listener (wired)"};
