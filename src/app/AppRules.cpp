@@ -13,6 +13,19 @@ int DpiForMonitor(int width, int height)
     return width > 1500 && height > 960 ? 144 : 96;
 }
 
+int FittingDpi(int dpi, QSize baseSize, QSize area)
+{
+    constexpr int kScales[] = {192, 168, 144, 120, 96, 72, 48};
+    for (int scale : kScales) {
+        if (scale > dpi)
+            continue;
+        if (!baseSize.isValid() ||
+            (baseSize * (scale / 96.0)).boundedTo(area) == baseSize * (scale / 96.0))
+            return scale;
+    }
+    return 48;
+}
+
 std::array<std::uint8_t, 1024> WorkToolBlock()
 {
     std::array<std::uint8_t, 1024> block{};

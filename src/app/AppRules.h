@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,10 @@ namespace AppRules {
 // The scale the windows are drawn for on a monitor of that many pixels: 144
 // DPI when it is wider than 1500 and taller than 960, else 96.
 int DpiForMonitor(int width, int height);
+
+// dpi, or the largest smaller scale the windows accept (down to 48) at which
+// a window of baseSize (at 96 DPI) fits into area; 48 when none fits.
+int FittingDpi(int dpi, QSize baseSize, QSize area);
 
 // The 1024-byte answer to the test tool's query: the words 2, 3, 0, 2 (the
 // program's identification), the number of catalogue rows, then each row's

@@ -42,7 +42,11 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
                 result.language = n;
             }
         }
-        if (arg == "--demo" || arg.starts_with("--demo=")) {
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+        } else if (arg == "--version") {
+            result.version = true;
+        } else if (arg == "--demo" || arg.starts_with("--demo=")) {
             result.demo = true;
             if (arg.size() > 7) {
                 std::string list(arg.substr(7));
@@ -78,4 +82,23 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
         result.page != "keyboard" && result.page != "mousepad" && result.page != "headset")
         result.error = "--page takes mouse, keyboard, mousepad or headset";
     return result;
+}
+
+const char *CommandLineHelp()
+{
+    return "Usage: vornel [OPTION]...\n"
+           "Configures VORNEL mice, keyboards, mousepads and headsets.\n"
+           "Only one instance runs per user: a second start brings the first to the front.\n"
+           "\n"
+           "  --demo[=LIST]        run on emulated devices (mouse,keyboard,mousepad,headset)\n"
+           "  --demo-reset         start the emulated devices from their factory state\n"
+           "  --page FAMILY        with --screenshot: the page to show (mouse, keyboard,\n"
+           "                       mousepad, headset)\n"
+           "  --screenshot FILE    save a picture of the main window and end (offscreen)\n"
+           "  --render-layout LAYOUT --out FILE [--language N] [--dpi N]\n"
+           "                       draw one layout of the skin to a picture and end\n"
+           "  --help               show this help and end\n"
+           "  --version            show the version and end\n"
+           "\n"
+           "vornelctl offers the same settings on the command line.\n";
 }

@@ -8,6 +8,9 @@
 // mode runs the program on emulated devices.
 struct CommandLine
 {
+    // --help, --version: print and end.
+    bool help = false;
+    bool version = false;
     bool renderLayout = false;
     std::string layout;
     std::string outFile;
@@ -25,3 +28,6 @@ struct CommandLine
 };
 
 CommandLine ParseCommandLine(int argc, const char *const *argv);
+
+// The text --help prints.
+const char *CommandLineHelp();

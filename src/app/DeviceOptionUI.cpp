@@ -2,7 +2,7 @@
 
 #include "app/AppRules.h"
 #include "app/DeviceWorker.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "ui/ControlUtil.h"
 #include "ui/MpDevicePowerUI.h"
 #include "ui/OptionUI.h"

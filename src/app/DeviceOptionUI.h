@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/DeviceEntry.h"
-#include "device/EntryTimers.h"
+#include "family/DeviceEntry.h"
+#include "family/EntryTimers.h"
 #include "platform/MainWindowPort.h"
 #include "platform/WorkerThread.h"
 

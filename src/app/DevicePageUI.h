@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DevicePage.h"
+#include "family/DevicePage.h"
 
 #include <QTimer>
 #include <QWidget>

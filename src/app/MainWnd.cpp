@@ -1,10 +1,12 @@
 #include "app/MainWnd.h"
 
 #include "app/AppRules.h"
+#include "app/DeviceNotice.h"
 #include "app/DevicePageUI.h"
+#include "app/WindowShell.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
@@ -57,6 +59,8 @@ CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
 
 CMainWnd::~CMainWnd()
 {
+    delete m_shell;
+    m_shell = nullptr;
     StopThreads();
     // The workers finish with the devices before the devices go.
     for (CDeviceOptionUI *entry : m_entries) {
@@ -89,6 +93,7 @@ void CMainWnd::InitWindow()
     for (const char *name : {"gamemodebtn", "cloudbtn", "smarteyesbtn", "maxbtn", "restorebtn"})
         ControlUtil::SetVisible(Root(), name, false);
     CreateTray();
+    m_shell = new CWindowShell(*this);
 }
 
 bool CMainWnd::WindowInit()
@@ -264,6 +269,12 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
         if (QWidget *badge = ControlUtil::Find(Root(), "setbtn"))
             badge->setProperty("foreimage", QString());
         break;
+    case CIlvaneUSBDevice::kMsgDeviceNotice:
+        for (auto &family : m_families)
+            if (family->row == int(lParam) && family->device)
+                ShowDeviceNotice(
+                    this, QString::fromUtf8(family->device->NoticeTextId(unsigned(wParam))), Dpi());
+        break;
     case CDeviceOptionUI::kMsgEntryState:
         if (lParam == 1) {
             ShowEntry(int(wParam), true, VisibleEntryCount() == 0);
@@ -340,13 +351,13 @@ void CMainWnd::Notify(TNotifyUI &msg)
 void CMainWnd::OnTitleClick(const QString &name)
 {
     if (name == QLatin1String("closebtn")) {
-        // Closing keeps the program running in the tray; without a tray it
-        // only minimises, so the window cannot be lost.
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Closing keeps the program running in the tray; without a tray
+        // there would be no way back to the window, so it ends the program.
+        if (m_tray != nullptr && QSystemTrayIcon::isSystemTrayAvailable()) {
             hide();
             SetBackgroundMark(true);
         } else {
-            showMinimized();
+            ExitProgram();
         }
     } else if (name == QLatin1String("minbtn")) {
         showMinimized();
@@ -418,20 +429,26 @@ void CMainWnd::ShowOrHide()
 
 void CMainWnd::FitToMonitor()
 {
+    // Logical pixels throughout: Qt itself scales them to the screen's
+    // device pixels, so a 200 % panel is measured at half its pixel size.
+    QScreen *screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     QSize monitor = m_monitorOverride;
-    if (!monitor.isValid()) {
-        QScreen *screen =
-            this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen != nullptr)
-            monitor = screen->size() * screen->devicePixelRatio();
+    // Offscreen (screenshots, tests) there is no monitor to fit.
+    if (!monitor.isValid() && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QRect area(QPoint(0, 0), monitor);
+    if (!monitor.isValid() && screen != nullptr) {
+        monitor = screen->size();
+        area = screen->availableGeometry();
     }
-    const int dpi = AppRules::DpiForMonitor(monitor.width(), monitor.height());
+    if (!monitor.isValid())
+        return;
+    const int dpi = AppRules::FittingDpi(AppRules::DpiForMonitor(monitor.width(), monitor.height()),
+                                         BaseSize(), area.size());
     if (dpi != Dpi())
         SetDpi(dpi);
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
+    if (!m_monitorOverride.isValid())
         move(area.center() - rect().center());
-    }
 }
 
 void CMainWnd::CreateTray()
@@ -440,7 +457,7 @@ void CMainWnd::CreateTray()
     CTextResources &texts = CTextResources::Instance();
     QAction *about = m_trayMenu->addAction(texts.GetText("about_menu_text"));
     about->setObjectName("about_menu");
-    connect(about, &QAction::triggered, this, [this] { CAboutWnd::Open(this, "2022.1001A"); });
+    connect(about, &QAction::triggered, this, [this] { CAboutWnd::Open(this, kRelease); });
     QAction *exit = m_trayMenu->addAction(texts.GetText("exit_menu_text"));
     exit->setObjectName("exit");
     connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
@@ -471,8 +488,7 @@ bool CMainWnd::TrayMenuOpen() const
 void CMainWnd::ExitProgram()
 {
     m_exiting = true;
-    if (CAboutWnd *about = CAboutWnd::Current())
-        about->Close(0);
+    CWindowShell::CloseChildWindows(*this);
     StopThreads();
     close();
     QApplication::quit();

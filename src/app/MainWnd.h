@@ -2,6 +2,7 @@
 
 #include "app/DeviceOptionUI.h"
 #include "device/DeviceCatalogue.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/MainWindowPort.h"
 #include "ui/LayoutTagTable.h"
 #include "ui/UiTimers.h"
@@ -14,7 +15,7 @@
 
 class CDeviceDiscovery;
 class CDevicePageUI;
-class CIlvaneUSBDevice;
+class CWindowShell;
 class CMpDevicePowerUI;
 class IHidBackend;
 class QMenu;
@@ -30,6 +31,8 @@ class CMainWnd : public CWindowBase, public IMainWindowPort, public IEntryHost, 
     Q_OBJECT
 public:
     static constexpr const char *kTitle = "VORNEL Keyboard R30 Driver";
+    // The release text of the about window.
+    static constexpr const char *kRelease = "2022.1001A";
     // Private messages of the window.
     static constexpr unsigned kMsgShowProgress = 0x0C00;
     static constexpr unsigned kMsgLanguageChanged = 0x0C11;
@@ -117,12 +120,21 @@ public:
     int LightControlState() const { return m_lightControl; }
     bool IsInitialised() const { return m_initDone; }
     bool TrayMenuOpen() const;
+    // Activation, hover, monitor changes, the background and the title-bar
+    // menu.
+    CWindowShell *Shell() const { return m_shell; }
+    // Exit from the tray or title-bar menu (or closing without a tray):
+    // closes the child windows, stops the threads and ends the program.
+    void ExitProgram();
 
 signals:
     // The lighting control was taken (1) or given up (0).
     void LightControlAnnounced(int state);
     // A game event ("Game_Start", ...) arrived.
     void GameEvent(const QString &name);
+    // The selected entry was hidden (its device went away): the panels end
+    // any key capture or macro recording they run for device.
+    void SelectedEntryHidden(CIlvaneUSBDevice *device);
 
 protected:
     void InitWindow() override;
@@ -152,7 +164,6 @@ private:
     void OnTitleClick(const QString &name);
     void CreateTray();
     void OpenTrayMenu();
-    void ExitProgram();
     void SetBackgroundMark(bool background);
 
     class CMainTags : public IDialogBuilderCallback
@@ -169,6 +180,7 @@ private:
     std::unique_ptr<CDeviceDiscovery> m_discovery;
     std::vector<std::unique_ptr<Family>> m_families;
     QList<CDeviceOptionUI *> m_entries;
+    CWindowShell *m_shell = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     QSize m_screenSize;

@@ -5,10 +5,8 @@
 #include "app/AppRules.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
-#include "device/IlvaneUSBDevice.h"
-#include "headset/IlvaneHS6533Device.h"
-#include "keyboard/IlvaneKeyboardDevice.h"
-#include "mouse/IlvaneMouseDevice.h"
+#include "app/WindowShell.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/ControlUtil.h"
 #include "ui/DialogBuilder.h"
@@ -37,28 +35,6 @@ bool IsWirelessType(int type)
 bool IsWiredPairType(int type)
 {
     return type == kTypeMouse || type == kTypeKeyboard;
-}
-
-// The family's consumer-control interface, where the device reports changes
-// made on the device itself.
-void OpenSecondary(CIlvaneUSBDevice &device, int type, const std::string &path)
-{
-    if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
-        mouse->OpenNotificationChannel(type, path);
-    else if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
-        keyboard->OpenNotificationChannel(type, path);
-    else if (auto *headset = dynamic_cast<CIlvaneHS6533Device *>(&device))
-        headset->OpenNotificationChannel(path);
-}
-
-void CloseSecondary(CIlvaneUSBDevice &device, int type)
-{
-    if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
-        mouse->CloseNotificationChannel(type);
-    else if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
-        keyboard->CloseNotificationChannel(type);
-    else if (auto *headset = dynamic_cast<CIlvaneHS6533Device *>(&device))
-        headset->CloseNotificationChannel();
 }
 
 } // namespace
@@ -142,6 +118,8 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     }
     m_entries.push_back(entry);
     m_families.push_back(std::move(family));
+    // What lives as long as the page starts now (the headset's audio library).
+    dev.OnPageBuilt();
     return true;
 }
 
@@ -187,7 +165,10 @@ void CMainWnd::Attach(int slot)
     CDeviceLink &link = device.Link();
     const InterfaceRow &row = m_slots[std::size_t(slot)];
     if (row.role == kRoleSecondary) {
-        OpenSecondary(device, row.typeCode, row.devicePath);
+        // The family's consumer-control interface, where the device reports
+        // changes made on the device itself.
+        if (!device.OpenNotificationChannel(row.typeCode, row.devicePath))
+            Trace("cannot listen on %s", row.devicePath.c_str());
         return;
     }
     const bool paired = row.paired != 0 && row.siblingIndex < m_slots.size();
@@ -283,7 +264,7 @@ void CMainWnd::InterfaceRemoved(int slot)
         return;
     CIlvaneUSBDevice &device = *family->device;
     if (row.role == kRoleSecondary) {
-        CloseSecondary(device, type);
+        device.CloseNotificationChannel(type);
         return;
     }
     const bool paired = row.paired != 0 && row.siblingIndex < m_slots.size();
@@ -361,6 +342,11 @@ void CMainWnd::HideEntry(int index)
                 other = i;
                 break;
             }
+    }
+    if (wasSelected) {
+        // Nothing stays open or running for a device that went away.
+        CWindowShell::CloseChildWindows(*this);
+        emit SelectedEntryHidden(entry->Device());
     }
     ShowEntry(index, false, false);
     if (other >= 0)

@@ -4,9 +4,9 @@
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
 #include "device/DeviceCatalogue.h"
-#include "device/IlvaneUSBDevice.h"
 #include "emulator/DemoSession.h"
 #include "emulator/FrameLog.h"
+#include "family/IlvaneUSBDevice.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 
 #include <QApplication>

@@ -4,23 +4,45 @@
 #include <QObject>
 #include <functional>
 
-// Only one instance of the program runs for a user: the first one listens on
-// a local socket named after the product string; a later start connects to
-// it, asks it to show itself and ends.
+// Only one instance of the program runs for a user. The instance is claimed
+// with a lock on a file in the user's private runtime folder: taking it is
+// atomic, and the system drops it when the process ends, however it ends.
+// The holder listens on a local socket beside the lock ("NAME.socket" and
+// "NAME.lock" in that folder); a later start that
+// finds the lock taken connects to it, asks it to show itself and ends.
 class CSingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    explicit CSingleInstance(const QString &name, QObject *parent = nullptr);
+    enum class Role {
+        First,    // this process holds the instance
+        Asked,    // another instance holds it and was asked to show itself
+        Silent,   // another instance holds it but did not answer in time
+        Unguarded // no private folder for the lock: run as the only instance
+    };
 
-    // True when another instance answered (it was asked to show itself).
-    bool AskRunningInstance(int timeoutMs = 1000);
-    // Starts listening; onShow runs when a later start asks. False when the
-    // socket cannot be made (the program then runs as the only instance).
+    explicit CSingleInstance(const QString &name, QObject *parent = nullptr);
+    ~CSingleInstance() override;
+
+    // Claims the instance or, when another process holds it, asks that one
+    // to show itself. While the holder is still starting (locked, not yet
+    // listening) the question is repeated until timeoutMs; should the holder
+    // end meanwhile, this process claims the instance in its place.
+    Role Claim(int timeoutMs = 10000);
+
+    // Starts listening (only once the instance is claimed); onShow runs when
+    // a later start asks. False when the socket cannot be made.
     bool Listen(std::function<void()> onShow);
 
+    QString SocketPath() const { return m_socket; }
+
 private:
-    QString m_name;
+    bool TryLock();
+    bool AskHolder(int timeoutMs);
+
+    QString m_socket;
+    QString m_lockPath;
+    int m_lockFd = -1;
     QLocalServer m_server;
     std::function<void()> m_onShow;
 };

@@ -6,6 +6,7 @@
 //                              offscreen: saves the main window with that
 //                              device's page once the devices are there
 //   vornel --render-layout LAYOUT --out FILE.png [--language N] [--dpi N]
+//   vornel --help | --version
 // Start-up: fonts and skin, single instance, the main window, the message
 // loop; teardown in reverse.
 #include "app/AppRules.h"
@@ -29,10 +30,56 @@
 #include <cstdlib>
 #include <memory>
 
+#ifndef VORNEL_VERSION
+#define VORNEL_VERSION "0"
+#endif
+
 namespace {
 
 constexpr int kScreenshotDelayMs = 2500;
 constexpr std::size_t kDemoLogLimit = 1024;
+
+// While the application object is made, the platform's complaints are held
+// back: a display that cannot be opened ends the program with one line and
+// status 2 instead of Qt's abort.
+bool g_starting = false;
+QString g_platformWarning;
+QtMessageHandler g_defaultHandler = nullptr;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (g_starting && type == QtFatalMsg) {
+        std::fprintf(stderr, "vornel: cannot open the display%s%s\n",
+                     g_platformWarning.isEmpty() ? "" : ": ", qPrintable(g_platformWarning));
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+    if (g_starting && context.category != nullptr &&
+        QByteArray(context.category).startsWith("qt.qpa")) {
+        if (g_platformWarning.isEmpty())
+            g_platformWarning = text.simplified();
+        return;
+    }
+    if (g_defaultHandler != nullptr)
+        g_defaultHandler(type, context, text);
+}
+
+// A windowing system to talk to: Qt's platform named in the environment, an
+// X11 display or a Wayland socket.
+bool HaveDisplay()
+{
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *value = std::getenv(name); value != nullptr && *value != '\0')
+            return true;
+    return false;
+}
+
+// The demo runs as an instance of its own, beside the real program.
+QString InstanceName(const CommandLine &command)
+{
+    return command.demo ? QStringLiteral("%1 demo").arg(kProductString)
+                        : QString::fromLatin1(kProductString);
+}
 
 int RunScreenshot(CMainWnd &window, const CommandLine &command)
 {
@@ -57,12 +104,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vornel: %s\n", command.error.c_str());
         return 2;
     }
+    if (command.help) {
+        std::fputs(CommandLineHelp(), stdout);
+        return 0;
+    }
+    if (command.version) {
+        std::printf("vornel %s\n", VORNEL_VERSION);
+        return 0;
+    }
     const bool offscreen = command.renderLayout || !command.screenshot.empty();
     if (offscreen && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!HaveDisplay()) {
+        std::fprintf(stderr, "vornel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "vornelctl works without one\n");
+        return 2;
+    }
 
+    g_starting = true;
+    g_defaultHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication app(argc, argv);
+    g_starting = false;
+    qInstallMessageHandler(g_defaultHandler);
     QApplication::setApplicationName(kProductString);
+    // The desktop entry, so the window gets its icon and name on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vornel.Configurator"));
     QApplication::setQuitOnLastWindowClosed(false);
     UiStartup::Initialise(app);
 
@@ -77,11 +143,19 @@ int main(int argc, char **argv)
         return result;
     }
 
-    // A demo or screenshot run stands beside a running program: it neither
-    // asks it to show itself nor takes its place.
-    CSingleInstance instance(kProductString);
-    if (!command.demo && command.screenshot.empty() && instance.AskRunningInstance())
-        return 0;
+    // A screenshot run stands beside a running program: it neither asks it
+    // to show itself nor takes its place. The demo is an instance of its own.
+    CSingleInstance instance(InstanceName(command));
+    const bool single = command.screenshot.empty();
+    if (single) {
+        const CSingleInstance::Role role = instance.Claim();
+        if (role == CSingleInstance::Role::Asked)
+            return 0;
+        if (role == CSingleInstance::Role::Silent) {
+            std::fprintf(stderr, "vornel: another instance is running but does not answer\n");
+            return 0;
+        }
+    }
 
     std::unique_ptr<CDemoSession> demo;
     std::shared_ptr<IHidBackend> backend;
@@ -106,7 +180,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "vornel: the main window layout could not be built\n");
             return 0;
         }
-        if (!command.demo && command.screenshot.empty())
+        if (single)
             instance.Listen([&window] { window.Post(kUwmProductMsg, 0, 1); });
         // The bus service and the sleep watch; without a bus the program
         // runs without them.

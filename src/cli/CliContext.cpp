@@ -6,8 +6,8 @@
 #include <ostream>
 
 CCliContext::CCliContext(CliOptions options, std::ostream &out, std::ostream &err,
-                         CEvent *interrupt)
-    : m_options(std::move(options)), m_out(out), m_err(err),
+                         CEvent *interrupt, std::istream *in)
+    : m_options(std::move(options)), m_out(out), m_err(err), m_in(in),
       m_interrupt(interrupt != nullptr ? interrupt : &m_ownInterrupt)
 {
 }
@@ -22,20 +22,29 @@ CCliContext::~CCliContext()
 
 int CCliContext::UsageError(const std::string &message)
 {
-    m_err << "vornelctl: " << message << '\n';
-    return kExitUsage;
+    return Error(message, kExitUsage);
 }
 
 int CCliContext::DeviceError(const std::string &message)
 {
-    m_err << "vornelctl: " << message << '\n';
-    return kExitDeviceFailed;
+    return Error(message, kExitDeviceFailed);
 }
 
 int CCliContext::NoDevice(const std::string &message)
 {
+    return Error(message, kExitNoDevice);
+}
+
+int CCliContext::Error(const std::string &message, int status)
+{
     m_err << "vornelctl: " << message << '\n';
-    return kExitNoDevice;
+    if (m_options.json) {
+        Json::Value error;
+        error["error"] = message;
+        error["exit"] = status;
+        PrintJson(error);
+    }
+    return status;
 }
 
 void CCliContext::PrintJson(const Json::Value &value)
@@ -43,6 +52,7 @@ void CCliContext::PrintJson(const Json::Value &value)
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     m_out << Json::writeString(builder, value) << '\n';
+    m_printedJson = true;
 }
 
 std::shared_ptr<IHidBackend> CCliContext::Backend()
@@ -53,7 +63,7 @@ std::shared_ptr<IHidBackend> CCliContext::Backend()
         std::string error;
         std::shared_ptr<IHidBackend> backend;
         if (!StartDemoDevices(m_options, backend, m_demoOwner, error) || !backend) {
-            m_err << "vornelctl: cannot start the demo devices: " << error << '\n';
+            DeviceError("cannot start the demo devices: " + error);
             return nullptr;
         }
         SetHidBackend(backend);

@@ -1,13 +1,17 @@
 #include "cli/FamilyDevice.h"
 
+#include "cli/SettingsTable.h"
 #include "device/DeviceCatalogue.h"
 #include "device/HidBackend.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
+#include "lighting/LightLists.h"
 #include "macro/KeyTables.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredType,
@@ -44,10 +48,66 @@ int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredTy
     CDeviceLink &link = device.Link();
     CHidDevice &channel = wireless ? link.WirelessChannel() : link.WiredChannel();
     if (!channel.Open(row.devicePath, true, true, true, false))
-        return context.DeviceError("cannot open " + row.devicePath);
+        return OpenFailed(context, row.devicePath);
     link.SetLinkMode(wireless ? CDeviceLink::kModeWireless : CDeviceLink::kModeWired);
     link.SetOpen(true);
     return kExitOk;
+}
+
+const char *FamilyWordOfType(int typeCode)
+{
+    switch (typeCode) {
+    case kTypeMouse:
+    case kTypeMouseWireless:
+        return "mouse";
+    case kTypeKeyboard:
+    case kTypeKeyboardWireless:
+        return "keyboard";
+    case kTypeMousePad:
+        return "mousepad";
+    case kTypeHeadset:
+        return "headset";
+    default:
+        return "unknown";
+    }
+}
+
+std::string HexBytes(const std::uint8_t *bytes, std::size_t count)
+{
+    std::string text;
+    char two[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(two, sizeof two, i == 0 ? "%02x" : " %02x", bytes[i]);
+        text += two;
+    }
+    return text;
+}
+
+int OpenFailed(CCliContext &context, const std::string &path)
+{
+    // Interface paths carry the collection after the node: /dev/hidraw3#...
+    const std::string node = path.substr(0, path.find('#'));
+    if (access(node.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return context.DeviceError("no permission to open " + node +
+                                   ": install the udev rule that `vornelctl udev-rules` prints "
+                                   "(see \"Access to the devices\" in the README), then plug "
+                                   "the device in again");
+    return context.DeviceError("cannot open " + node + " (" + path + ")");
+}
+
+int CheckEffect(CCliContext &context, const std::string &family, const CLightLists &lists,
+                int effect)
+{
+    if (lists.TotalCount() == 0 || effect < lists.TotalCount())
+        return kExitOk;
+    const SettingDef *def = SettingsTableOf(family)->Find("effect");
+    const int customs = lists.TotalCount() - lists.BuiltInCount();
+    return context.UsageError(
+        "set " + family + ": bad value \"" + std::to_string(effect) + "\" for effect: " +
+        (customs == 0 ? "the light list holds no custom light; "
+                      : "custom lights are " + std::to_string(lists.BuiltInCount()) + " to " +
+                            std::to_string(lists.TotalCount() - 1) + "; ") +
+        "effects: " + (def != nullptr ? def->RangeText() : std::string()));
 }
 
 int Failed(CCliContext &context, const std::string &what, int result)

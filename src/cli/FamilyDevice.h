@@ -10,6 +10,7 @@
 #include <string>
 
 class CIlvaneUSBDevice;
+class CLightLists;
 
 // Opens a device object's link on its family's command interface, as the
 // main window does: on its cable when present, else through its receiver
@@ -18,6 +19,23 @@ class CIlvaneUSBDevice;
 // its message was printed.
 int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredType,
                      int wirelessType, const std::string &word);
+
+// The family word of the command line for a type code (mouse, keyboard,
+// mousepad, headset), the same in every command.
+const char *FamilyWordOfType(int typeCode);
+
+// Bytes as two hexadecimal digits each, separated by spaces.
+std::string HexBytes(const std::uint8_t *bytes, std::size_t count);
+
+// The failure to open a device node: a node the user may not open points to
+// the udev rule. Returns the exit status after the message.
+int OpenFailed(CCliContext &context, const std::string &path);
+
+// An effect number must name a built-in effect or a custom light the
+// family's light list holds (lists: the device's light lists). kExitOk, or
+// the usage error's status after its message.
+int CheckEffect(CCliContext &context, const std::string &family, const CLightLists &lists,
+                int effect);
 
 // A device operation's failure: what went wrong and its result, then the exit
 // status of a device failure.

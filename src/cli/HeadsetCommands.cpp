@@ -5,6 +5,7 @@
 #include "cli/HeadsetCommands.h"
 
 #include "cli/FamilyDevice.h"
+#include "cli/SettingsIo.h"
 #include "device/DeviceCatalogue.h"
 #include "headset/IlvaneHS6533Device.h"
 
@@ -15,26 +16,6 @@
 #include <ostream>
 
 namespace {
-
-constexpr int kBandLimit = 24; // band gains the equaliser takes, either way
-
-// A whole decimal number within [low, high]; the audio settings take no
-// hexadecimal.
-std::optional<int> ParseDecimal(const std::string &text, int low, int high)
-{
-    if (text.empty() || text.size() > 6)
-        return std::nullopt;
-    std::size_t used = 0;
-    long value = 0;
-    try {
-        value = std::stol(text, &used, 10);
-    } catch (...) {
-        return std::nullopt;
-    }
-    if (used != text.size() || value < low || value > high)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
 
 // Finds the headset among the HID interfaces and opens its link, as the
 // main window does; then loads its profile and starts its audio library.
@@ -73,101 +54,74 @@ int RunHeadsetGetCommand(CCliContext &context, const std::vector<std::string> &a
         return r;
     CHeadsetAudio &audio = headset.Audio();
     const HeadsetSystemRecord s = audio.System();
-    Json::Value v;
-    v["audio"] = audio.Started() ? "library" : "profile";
-    v["mic"] = s.micInValue;
-    v["mic-mute"] = s.micInSelect == 0 ? 1 : 0;
-    v["monitor"] = s.micMonitorValue;
-    v["monitor-mute"] = s.micMonitorSelect == 0 ? 1 : 0;
-    v["eq"] = s.eqType;
-    v["custom-eq"] = s.customEqSelectIndex;
+    CSettingValues v;
+    v.SetInfo("audio", audio.Started() ? "library" : "profile");
+    v.Set("mic", s.micInValue);
+    v.Set("mic-mute", s.micInSelect == 0 ? 1 : 0);
+    v.Set("monitor", s.micMonitorValue);
+    v.Set("monitor-mute", s.micMonitorSelect == 0 ? 1 : 0);
+    v.Set("eq", s.eqType);
+    v.SetInfo("custom-eq", s.customEqSelectIndex);
     const auto bands = audio.Bands();
-    for (int b = 0; b < kEqBandCount; ++b)
-        v["band." + std::to_string(b + 1)] = bands[b];
+    const CSettingsTable &table = *SettingsTableOf("headset");
+    for (int b = 0; b < kEqBandCount; ++b) {
+        if (const SettingDef *band = table.Find("band." + std::to_string(b + 1)))
+            v.Set(band->name, bands[static_cast<std::size_t>(b)]);
+    }
     Json::Value names(Json::arrayValue);
     for (const std::string &name : audio.CustomNames())
         names.append(name);
-    v["voice"] = s.magicEnable;
-    v["voice-type"] = s.magicType;
-    if (context.Json()) {
-        v["custom-eq-names"] = names;
-        context.PrintJson(v);
-        return kExitOk;
-    }
-    for (const std::string &name : v.getMemberNames())
-        context.Out() << name << '=' << v[name].asString() << '\n';
-    for (Json::ArrayIndex i = 0; i < names.size(); ++i)
-        context.Out() << "custom-eq-name." << i << '=' << names[i].asString() << '\n';
+    v.SetInfo("custom-eq-names", names);
+    v.Set("voice", s.magicEnable);
+    v.Set("voice-type", s.magicType);
+    PrintSettings(context, table, v);
     return kExitOk;
 }
 
 int RunHeadsetSetCommand(CCliContext &context, const std::vector<std::string> &args)
 {
-    if (args.size() < 2)
-        return context.UsageError("set needs at least one NAME=VALUE");
-    struct Setting
-    {
-        std::string name;
-        int band = 0;
-        int value = 0;
-    };
-    std::vector<Setting> settings;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::size_t eq = args[i].find('=');
-        if (eq == std::string::npos)
-            return context.UsageError("\"" + args[i] + "\" is not NAME=VALUE");
-        Setting s{args[i].substr(0, eq)};
-        const std::string text = args[i].substr(eq + 1);
-        std::optional<int> value;
-        if (s.name == "mic" || s.name == "monitor")
-            value = ParseDecimal(text, 0, 100);
-        else if (s.name == "mic-mute" || s.name == "monitor-mute" || s.name == "voice")
-            value = ParseDecimal(text, 0, 1);
-        else if (s.name == "eq")
-            value = ParseDecimal(text, eqpresets::kFirst, eqpresets::kLast);
-        else if (s.name == "voice-type")
-            value = ParseDecimal(text, 1, 4);
-        else if (s.name.rfind("band.", 0) == 0) {
-            const auto band = ParseDecimal(s.name.substr(5), 1, kEqBandCount);
-            if (!band)
-                return context.UsageError("bands are band.1 to band.10");
-            s.band = *band;
-            value = ParseDecimal(text, -kBandLimit, kBandLimit);
-        } else
-            return context.UsageError("unknown headset setting \"" + s.name +
-                                      "\" (mic, mic-mute, monitor, monitor-mute, eq, band.N, "
-                                      "voice, voice-type)");
-        if (!value)
-            return context.UsageError("bad value for " + s.name + ": \"" + text + "\"");
-        s.value = *value;
-        settings.push_back(s);
-    }
+    const CSettingsTable &table = *SettingsTableOf("headset");
+    std::vector<SettingChange> settings;
+    if (const int bad = ReadSettingChanges(
+            context, table, std::vector<std::string>(args.begin() + 1, args.end()), settings);
+        bad != kExitOk)
+        return bad;
+    if (settings.empty())
+        return kExitOk;
     CIlvaneHS6533Device headset;
     if (const int r = OpenHeadset(context, headset); r != kExitOk)
         return r;
     CHeadsetAudio &audio = headset.Audio();
-    for (const Setting &s : settings) {
+    // Each change goes through the audio library as the panels send it;
+    // a value the headset holds already is left alone, so get's output fed
+    // back changes nothing (moving a band would make the curve custom).
+    for (const SettingChange &change : settings) {
+        const std::string &name = change.def->name;
+        const int value = change.value;
         const HeadsetSystemRecord now = audio.System();
         int result = 1;
-        if (s.name == "mic")
-            result = audio.SetMicLevel(s.value);
-        else if (s.name == "mic-mute" && (now.micInSelect == 0) != (s.value != 0))
+        if (name == "mic" && now.micInValue != value)
+            result = audio.SetMicLevel(value);
+        else if (name == "mic-mute" && (now.micInSelect == 0) != (value != 0))
             result = audio.ToggleMicMute();
-        else if (s.name == "monitor")
-            result = audio.SetMonitorLevel(s.value);
-        else if (s.name == "monitor-mute" && (now.micMonitorSelect == 0) != (s.value != 0))
+        else if (name == "monitor" && now.micMonitorValue != value)
+            result = audio.SetMonitorLevel(value);
+        else if (name == "monitor-mute" && (now.micMonitorSelect == 0) != (value != 0))
             result = audio.ToggleMonitorMute();
-        else if (s.name == "eq")
-            result = audio.SelectCurve(s.value);
-        else if (s.band != 0)
-            result = audio.MoveBand(s.band, s.value);
-        else if (s.name == "voice" && (now.magicEnable != 0) != (s.value != 0))
+        else if (name == "eq" && now.eqType != value)
+            result = audio.SelectCurve(value);
+        else if (name.rfind("band.", 0) == 0) {
+            const int band = std::stoi(name.substr(5));
+            if (audio.Bands()[static_cast<std::size_t>(band - 1)] != value)
+                result = audio.MoveBand(band, value);
+        } else if (name == "voice" && (now.magicEnable != 0) != (value != 0))
             result = audio.ToggleVoiceEffect();
-        else if (s.name == "voice-type")
-            result = audio.SelectVoiceEffect(s.value);
+        else if (name == "voice-type" && now.magicType != value)
+            result = audio.SelectVoiceEffect(value);
         if (result != 1)
-            return AudioFailed(context, headset, "the headset did not take " + s.name, result);
+            return AudioFailed(context, headset, "the headset did not take " + name, result);
     }
+    ReportChanges(context, table, settings);
     return kExitOk;
 }
 
@@ -185,11 +139,11 @@ int RunEqCommand(CCliContext &context, const std::vector<std::string> &args)
     if (args[1] == "save") {
         const int result = audio.SaveCustomCurve(name);
         if (result == 0)
-            return context.UsageError("a custom curve named \"" + name + "\" exists already");
+            return context.DeviceError("a custom curve named \"" + name + "\" exists already");
         if (result != 1)
-            return context.UsageError("there are " +
-                                      std::to_string(CHeadsetAudio::kMaxCustomCurves) +
-                                      " custom curves already; delete one first");
+            return context.DeviceError("there are " +
+                                       std::to_string(CHeadsetAudio::kMaxCustomCurves) +
+                                       " custom curves already; delete one first");
         return kExitOk;
     }
     const std::vector<std::string> names = audio.CustomNames();

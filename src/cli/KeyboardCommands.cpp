@@ -4,7 +4,9 @@
 // hand every other family on to the mouse and mousepad commands.
 
 #include "cli/CliContext.h"
+#include "cli/CliTexts.h"
 #include "cli/FamilyDevice.h"
+#include "cli/SettingsIo.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "keyboard/KeyboardKeyNames.h"
 #include "macro/KeyTables.h"
@@ -39,17 +41,6 @@ std::optional<KeyColour> ParseColour(const std::string &text)
                      static_cast<std::uint8_t>(value)};
 }
 
-std::string Hex(const std::uint8_t *bytes, std::size_t count)
-{
-    std::string text;
-    char pair[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
 // The keyboard, opened with its tables read back and its profile loaded.
 int OpenKeyboard(CCliContext &context, CIlvaneKeyboardDevice &keyboard)
 {
@@ -75,7 +66,7 @@ int KeyboardInfo(CCliContext &context, const std::vector<std::string> &args)
     v["key-slots"] = keyboard.DeviceKeyCount();
     v["macro-memory"] = keyboard.Info()[CKeyboardCommandSet::kInfoMacroUnits] * 128;
     v["firmware"] = VersionText(keyboard.Link().FirmwareVersion());
-    v["block"] = Hex(keyboard.Info().data(), keyboard.Info().size());
+    v["block"] = HexBytes(keyboard.Info().data(), keyboard.Info().size());
     Print(context, v);
     return kExitOk;
 }
@@ -91,67 +82,54 @@ int KeyboardGet(CCliContext &context, const std::vector<std::string> &args)
         return Failed(context, "the keyboard did not give its settings", r);
     const LightInfoRecord s = keyboard.LightSelection();
     const KeyboardSettingsRecord record = keyboard.LastSettingsRecord();
-    Json::Value v;
-    v["effect"] = s.selectItem;
-    v["mode-code"] = record.modeCode;
-    v["brightness"] = s.light;
-    v["speed"] = s.speed;
-    v["color"] = ColourText(s.red, s.green, s.blue);
-    v["direction"] = s.fx;
-    v["multicolor"] = s.multiColor;
-    v["custom-group"] = s.customGroup;
-    v["six-key"] = record.sixKey;
-    v["w-lock"] = record.wLock;
-    v["win-lock"] = record.winLock;
-    v["polling-rate"] = record.pollingRate;
-    v["record"] = keyboard.ActiveRecord();
-    Print(context, v);
+    CSettingValues v;
+    v.Set("effect", s.selectItem);
+    v.SetInfo("mode-code", record.modeCode);
+    v.Set("brightness", s.light);
+    v.Set("speed", s.speed);
+    v.Set("color", s.red << 16 | s.green << 8 | s.blue);
+    v.Set("direction", s.fx);
+    v.Set("multicolor", s.multiColor);
+    v.Set("custom-group", s.customGroup);
+    v.Set("six-key", record.sixKey);
+    v.Set("w-lock", record.wLock);
+    v.Set("win-lock", record.winLock);
+    v.Set("report-rate", record.pollingRate);
+    v.SetInfo("record", keyboard.ActiveRecord());
+    PrintSettings(context, *SettingsTableOf("keyboard"), v);
     return kExitOk;
 }
 
 int KeyboardSet(CCliContext &context, const std::vector<std::string> &args)
 {
-    if (args.size() < 2)
-        return context.UsageError("set takes: keyboard NAME=VALUE ...");
-    struct Limit
-    {
-        const char *name;
-        int high;
-    };
-    static constexpr Limit kLimits[] = {{"effect", 255},    {"brightness", 4}, {"speed", 4},
-                                        {"direction", 1},   {"six-key", 1},    {"win-lock", 1},
-                                        {"w-lock", 1},      {"multicolor", 1}, {"polling-rate", 3},
-                                        {"custom-group", 9}};
-    std::vector<std::pair<std::string, int>> settings;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const auto eq = args[i].find('=');
-        if (eq == std::string::npos)
-            return context.UsageError("\"" + args[i] + "\" is not NAME=VALUE");
-        const std::string name = args[i].substr(0, eq);
-        const std::string value = args[i].substr(eq + 1);
-        std::optional<int> number;
-        if (name == "color") {
-            if (const auto c = ParseColour(value))
-                number = c->red << 16 | c->green << 8 | c->blue;
-        } else {
-            const Limit *limit = nullptr;
-            for (const Limit &l : kLimits)
-                if (name == l.name)
-                    limit = &l;
-            if (limit == nullptr)
-                return context.UsageError("unknown setting \"" + name + "\"");
-            number = ParseNumber(value, 0, limit->high);
-        }
-        if (!number)
-            return context.UsageError("bad value \"" + value + "\" for " + name);
-        settings.emplace_back(name, *number);
-    }
+    const CSettingsTable &table = *SettingsTableOf("keyboard");
+    std::vector<SettingChange> settings;
+    if (const int bad = ReadSettingChanges(
+            context, table, std::vector<std::string>(args.begin() + 1, args.end()), settings);
+        bad != kExitOk)
+        return bad;
+    if (settings.empty())
+        return kExitOk;
     CIlvaneKeyboardDevice keyboard;
     if (const int r = OpenKeyboard(context, keyboard); r != kExitOk)
         return r;
+    for (const SettingChange &change : settings) {
+        if (change.def->name == "effect")
+            if (const int bad =
+                    CheckEffect(context, "keyboard", keyboard.LightLists(), change.value);
+                bad != kExitOk)
+                return bad;
+    }
+    // Start from what the keyboard holds now, so only what was asked
+    // changes; the polling rate byte is not read into the profile.
+    if (const int r = keyboard.ReadSettingsBack(); r != kLinkOk)
+        return Failed(context, "the keyboard did not give its settings", r);
     LightInfoRecord light = keyboard.LightSelection();
     KeyboardSystemRecord system = keyboard.SystemSettings();
-    for (const auto &[name, value] : settings) {
+    system.pollingRate = keyboard.LastSettingsRecord().pollingRate;
+    for (const SettingChange &change : settings) {
+        const std::string &name = change.def->name;
+        const int value = change.value;
         const auto byte = static_cast<std::uint8_t>(value);
         if (name == "effect")
             light.selectItem = byte;
@@ -175,13 +153,14 @@ int KeyboardSet(CCliContext &context, const std::vector<std::string> &args)
             system.winFlag = byte;
         else if (name == "w-lock")
             system.wFlag = byte;
-        else if (name == "polling-rate")
+        else if (name == "report-rate")
             system.pollingRate = byte;
     }
     keyboard.SetLightInfo(light);
     keyboard.SetSystemSettings(system);
     if (const int r = keyboard.WriteSettingsRecord(); r != kLinkOk)
         return Failed(context, "the keyboard refused the settings record", r);
+    ReportChanges(context, table, settings);
     return kExitOk;
 }
 
@@ -193,14 +172,18 @@ int KeyboardKeys(CCliContext &context, const std::vector<std::string> &args)
     if (const int r = OpenKeyboard(context, keyboard); r != kExitOk)
         return r;
     const KeyboardBinding binding = keyboard.Binding();
+    const std::vector<KeyListEntry> keys = keyboard.KeyList();
     Json::Value list(Json::arrayValue);
     for (const KeyTooltip &tip : keyboard.KeyTooltips()) {
         Json::Value row;
         row["position"] = tip.position;
-        row["name"] = tip.title;
+        row["name"] = HumanCaption(tip.title);
         const int slot = binding.slot[tip.position];
         row["slot"] = slot == kUnbound ? Json::Value() : Json::Value(slot);
-        row["assignment"] = tip.assignment;
+        const auto at = static_cast<std::size_t>(tip.position);
+        const std::uint8_t type = at < keys.size() ? keys[at].current.type : 0;
+        const bool macro = type == 0x70 || type == 0x71; // macro names stay as they are
+        row["assignment"] = macro ? tip.assignment : HumanCaption(tip.assignment);
         list.append(row);
     }
     if (context.Json()) {

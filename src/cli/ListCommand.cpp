@@ -11,25 +11,6 @@
 
 namespace {
 
-// The family words of the command line, by type code.
-const char *FamilyWord(int typeCode)
-{
-    switch (typeCode) {
-    case kTypeMouse:
-    case kTypeMouseWireless:
-        return "mouse";
-    case kTypeKeyboard:
-    case kTypeKeyboardWireless:
-        return "keyboard";
-    case kTypeMousePad:
-        return "mousepad";
-    case kTypeHeadset:
-        return "headset";
-    default:
-        return "?";
-    }
-}
-
 bool IsWirelessType(int typeCode)
 {
     return typeCode == kTypeMouseWireless || typeCode == kTypeKeyboardWireless;
@@ -112,7 +93,7 @@ int RunListCommand(CCliContext &context, const std::vector<std::string> &args)
         if (slot < 0 || slots[slot].role != kRolePrimary)
             continue;
         Listed device;
-        device.family = FamilyWord(slots[slot].typeCode);
+        device.family = FamilyWordOfType(slots[slot].typeCode);
         device.wireless = IsWirelessType(slots[slot].typeCode);
         device.path = path;
         device.version = info.attributes.versionNumber;
@@ -150,5 +131,11 @@ int RunListCommand(CCliContext &context, const std::vector<std::string> &args)
     }
     if (context.Json())
         context.PrintJson(list);
+    else if (devices.empty())
+        context.Err() << "vornelctl: no supported device is connected"
+                      << (context.Options().demo ? ""
+                                                 : " (or none this user may open; see "
+                                                   "vornelctl udev-rules)")
+                      << '\n';
     return kExitOk;
 }

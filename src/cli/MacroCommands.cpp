@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/FamilyData.h"
+#include "cli/ImportCheck.h"
 #include "macro/MacroDeleteRewrite.h"
 #include "macro/MacroStore.h"
 #include "profile/BasicProfiledata.h"
@@ -119,12 +120,14 @@ int RunMacroCommand(CCliContext &context, const std::vector<std::string> &args)
     if (action != "import" && action != "delete")
         return context.UsageError("unknown macro action '" + action + "'; " + kSynopsis);
     if (!Editable(family))
-        return context.UsageError("the " + family.word + "'s macro list is read-only");
+        return context.DeviceError("the " + family.word + "'s macro list is read-only");
 
     if (action == "import") {
         if (rest.size() != 1)
             return usage();
         std::string error;
+        if (!CheckRegularFile(rest[0], error))
+            return context.UsageError("not imported: " + error);
         const std::string name = store.ImportMacro(rest[0], &error);
         if (name.empty()) {
             if (count >= 50)

@@ -1,4 +1,5 @@
 #include "cli/CliContext.h"
+#include "cli/FamilyDevice.h"
 #include "device/DeviceCatalogue.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
@@ -11,8 +12,7 @@ namespace {
 
 const char *FamilyOf(const InterfaceRow &slot)
 {
-    const int row = catalogue::DeviceRowOfType(slot.typeCode);
-    return row >= 0 ? catalogue::DeviceRow(row).familyName : "?";
+    return FamilyWordOfType(slot.typeCode);
 }
 
 bool IsWireless(const InterfaceRow &slot)

@@ -6,6 +6,7 @@
 #include "cli/FamilyDevice.h"
 #include "cli/HeadsetCommands.h"
 #include "cli/MouseFamily.h"
+#include "cli/SettingsIo.h"
 #include "device/DeviceCatalogue.h"
 #include "macro/AssignmentCaption.h"
 #include "macro/KeyTables.h"
@@ -15,6 +16,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -65,25 +67,12 @@ int CheckFamily(CCliContext &context, const std::vector<std::string> &args, cons
 
 namespace {
 
-std::string Hex(const std::uint8_t *bytes, std::size_t count)
+void LightingValues(const LightInfoRecord &s, CSettingValues &v)
 {
-    std::string text;
-    char two[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(two, sizeof two, i == 0 ? "%02x" : " %02x", bytes[i]);
-        text += two;
-    }
-    return text;
-}
-
-Json::Value LightingValues(const LightInfoRecord &s)
-{
-    Json::Value v;
-    v["effect"] = s.selectItem;
-    v["brightness"] = s.light;
-    v["speed"] = s.speed;
-    v["color"] = ColourText(s.red, s.green, s.blue);
-    return v;
+    v.Set("effect", s.selectItem);
+    v.Set("brightness", s.light);
+    v.Set("speed", s.speed);
+    v.Set("color", s.red << 16 | s.green << 8 | s.blue);
 }
 
 } // namespace
@@ -110,13 +99,13 @@ int RunInfoCommand(CCliContext &context, const std::vector<std::string> &args)
         v["dpi-highest"] = info.PositionToDpi(info.highestPosition);
         v["dpi-positions"] = info.highestPosition + 1;
         v["firmware"] = VersionText(mouse.Link().FirmwareVersion());
-        v["block"] = Hex(mouse.Info().data(), mouse.Info().size());
+        v["block"] = HexBytes(mouse.Info().data(), mouse.Info().size());
     } else {
         CIlvaneMousePadDevice pad;
         if (const int r = OpenPad(context, pad); r != kExitOk)
             return r;
         v["firmware"] = VersionText(pad.Link().FirmwareVersion());
-        v["block"] = Hex(pad.Info().data(), pad.Info().size());
+        v["block"] = HexBytes(pad.Info().data(), pad.Info().size());
     }
     Print(context, v);
     return kExitOk;
@@ -130,26 +119,26 @@ int RunGetCommand(CCliContext &context, const std::vector<std::string> &args)
         return bad;
     if (args.size() != 1)
         return context.UsageError("get takes only the family");
-    Json::Value v;
+    CSettingValues v;
     if (IsMouse(args[0])) {
         CIlvaneMouseDevice mouse;
         if (const int r = OpenMouse(context, mouse); r != kExitOk)
             return r;
         if (const int r = mouse.ReadSettingsBack(); r != kLinkOk)
             return Failed(context, "the mouse did not give its settings", r);
-        v = LightingValues(mouse.LightSelection());
+        LightingValues(mouse.LightSelection(), v);
         const auto record = mouse.LastSettingsRecord();
         const MouseInfo info = mouse.DeviceInfo();
-        v["report-rate"] = record[11];
-        v["record"] = mouse.ActiveRecord();
-        v["stage"] = record[12];
+        v.Set("report-rate", record[11]);
+        v.SetInfo("record", mouse.ActiveRecord());
+        v.Set("stage", record[12]);
         for (int i = 0; i < MouseSettingsRecord::kStageCount; ++i) {
             const std::uint8_t *s = record.data() + 14 + 9 * i;
             const std::string stage = "dpi." + std::to_string(i);
-            v[stage] = info.PositionToDpi(s[2] | s[3] << 8);
-            v[stage + ".enabled"] = s[0];
+            v.Set(stage, info.PositionToDpi(s[2] | s[3] << 8));
+            v.Set(stage + ".enabled", s[0]);
             if (s[1] != 0)
-                v[stage + ".y"] = info.PositionToDpi(s[4] | s[5] << 8);
+                v.Set(stage + ".y", info.PositionToDpi(s[4] | s[5] << 8));
         }
     } else {
         CIlvaneMousePadDevice pad;
@@ -157,73 +146,25 @@ int RunGetCommand(CCliContext &context, const std::vector<std::string> &args)
             return r;
         if (const int r = pad.ReadSettingsBack(); r != kLinkOk)
             return Failed(context, "the mousepad did not give its settings", r);
-        v = LightingValues(pad.LightSelection());
-        v["record"] = pad.ActiveRecord();
+        LightingValues(pad.LightSelection(), v);
+        v.SetInfo("record", pad.ActiveRecord());
     }
-    Print(context, v);
+    PrintSettings(context, *SettingsTableOf(args[0]), v);
     return kExitOk;
 }
 
 namespace {
 
-// One NAME=VALUE of set, checked before anything is changed.
-struct Setting
+void ApplyLighting(LightInfoRecord &light, const SettingChange &s)
 {
-    std::string name;
-    int stage = -1; // dpi.N
-    int value = 0;
-};
-
-std::optional<Setting> ParseSetting(const std::string &word, bool mouse, std::string &error)
-{
-    const auto eq = word.find('=');
-    if (eq == std::string::npos) {
-        error = "\"" + word + "\" is not NAME=VALUE";
-        return std::nullopt;
-    }
-    Setting s;
-    s.name = word.substr(0, eq);
-    const std::string value = word.substr(eq + 1);
-    std::optional<int> number;
-    if (mouse && s.name.rfind("dpi.", 0) == 0) {
-        const auto stage = ParseNumber(s.name.substr(4), 0, MouseSettingsRecord::kStageCount - 1);
-        number = ParseNumber(value, 0, 100000);
-        if (!stage) {
-            error = "\"" + s.name + "\": DPI stages are dpi.0 to dpi.4";
-            return std::nullopt;
-        }
-        s.stage = *stage;
-        s.name = "dpi";
-    } else if (s.name == "color") {
-        if (value.size() == 6 &&
-            value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
-            number = std::stoi(value, nullptr, 16);
-    } else if (s.name == "effect") {
-        number = ParseNumber(value, 0, 255);
-    } else if (s.name == "brightness" || s.name == "speed" ||
-               (mouse && (s.name == "stage" || s.name == "report-rate"))) {
-        number = ParseNumber(value, 0, 4);
-    } else {
-        error = "unknown setting \"" + s.name + "\"";
-        return std::nullopt;
-    }
-    if (!number) {
-        error = "bad value \"" + value + "\" for " + s.name;
-        return std::nullopt;
-    }
-    s.value = *number;
-    return s;
-}
-
-void ApplyLighting(LightInfoRecord &light, const Setting &s)
-{
-    if (s.name == "effect")
+    const std::string &name = s.def->name;
+    if (name == "effect")
         light.selectItem = static_cast<std::uint8_t>(s.value);
-    else if (s.name == "brightness")
+    else if (name == "brightness")
         light.light = static_cast<std::uint8_t>(s.value);
-    else if (s.name == "speed")
+    else if (name == "speed")
         light.speed = static_cast<std::uint8_t>(s.value);
-    else if (s.name == "color") {
+    else if (name == "color") {
         light.red = static_cast<std::uint8_t>(s.value >> 16);
         light.green = static_cast<std::uint8_t>(s.value >> 8);
         light.blue = static_cast<std::uint8_t>(s.value);
@@ -239,18 +180,48 @@ void SetSelection(CIlvaneUSBDevice &device, const LightInfoRecord &r)
         static_cast<std::uint16_t>(r.customGroup | r.oldLedMode << 8));
 }
 
-int SetMouse(CCliContext &context, const std::vector<Setting> &settings)
+// A resolution the mouse can take: within its range and on its steps (a
+// two-range sensor takes larger steps above its first range).
+bool CheckDpi(CCliContext &context, const MouseInfo &info, const SettingChange &s, int &exitCode)
+{
+    const int lowest = info.lowestDpi;
+    const int highest = info.PositionToDpi(info.highestPosition);
+    if (s.value >= lowest && s.value <= highest &&
+        info.PositionToDpi(info.DpiToPosition(s.value)) == s.value)
+        return true;
+    std::string steps = "in steps of " + std::to_string(info.dpiStep);
+    if (info.sensorCode == MouseInfo::kTwoRangeSensor &&
+        info.highestPosition > MouseInfo::kTwoRangeFirstPosition)
+        steps += ", of " + std::to_string(MouseInfo::kTwoRangeStep) + " above " +
+                 std::to_string(info.PositionToDpi(MouseInfo::kTwoRangeFirstPosition));
+    exitCode = context.UsageError("set mouse: bad value \"" + std::to_string(s.value) + "\" for " +
+                                  s.def->name + ": " + std::to_string(lowest) + " to " +
+                                  std::to_string(highest) + " DPI " + steps + " on this mouse");
+    return false;
+}
+
+int SetMouse(CCliContext &context, const std::vector<SettingChange> &settings)
 {
     CIlvaneMouseDevice mouse;
     if (const int r = OpenMouse(context, mouse); r != kExitOk)
         return r;
+    const MouseInfo info = mouse.DeviceInfo();
+    for (const SettingChange &s : settings) {
+        int exitCode = kExitOk;
+        if (s.def->unit == "DPI" && !CheckDpi(context, info, s, exitCode))
+            return exitCode;
+        if (s.def->name == "effect")
+            if (const int bad = CheckEffect(context, "mouse", mouse.LightLists(), s.value);
+                bad != kExitOk)
+                return bad;
+    }
     // The profile first takes what the mouse holds now, as after the mouse
     // reported a change; then the changes go on top.
     if (const int r = mouse.ReadSettingsBack(); r != kLinkOk)
         return Failed(context, "the mouse did not give its settings", r);
     const auto record = mouse.LastSettingsRecord();
-    const MouseInfo info = mouse.DeviceInfo();
     std::vector<DpiStageRecord> stages = mouse.DpiStages();
+    stages.resize(std::min<std::size_t>(stages.size(), MouseSettingsRecord::kStageCount));
     // Stages the profile lacks keep what the mouse holds.
     for (int i = int(stages.size()); i < MouseSettingsRecord::kStageCount; ++i) {
         const std::uint8_t *s = record.data() + 14 + 9 * i;
@@ -259,14 +230,27 @@ int SetMouse(CCliContext &context, const std::vector<Setting> &settings)
     }
     LightInfoRecord light = mouse.LightSelection();
     MouseSystemRecord system = mouse.SystemSettings();
-    int activeStage = mouse.ActiveStage();
-    for (const Setting &s : settings) {
-        if (s.name == "dpi") {
-            const int position = info.DpiToPosition(s.value);
-            stages[s.stage].x = stages[s.stage].y = static_cast<std::uint16_t>(position);
-        } else if (s.name == "stage") {
+    // The report rate the mouse runs at, not what an older profile says.
+    system.reportRate = record[11];
+    int activeStage = record[12];
+    for (const SettingChange &s : settings) {
+        const std::string &name = s.def->name;
+        if (name.rfind("dpi.", 0) == 0) {
+            DpiStageRecord &stage = stages[static_cast<std::size_t>(name[4] - '0')];
+            const auto position = static_cast<std::uint16_t>(info.DpiToPosition(s.value));
+            if (name.size() == 5) {
+                stage.x = position;
+                if (stage.separateXY == 0)
+                    stage.y = position;
+            } else if (name.ends_with(".y")) {
+                stage.y = position;
+                stage.separateXY = 1;
+            } else {
+                stage.enabled = static_cast<std::uint8_t>(s.value);
+            }
+        } else if (name == "stage") {
             activeStage = s.value;
-        } else if (s.name == "report-rate") {
+        } else if (name == "report-rate") {
             system.reportRate = static_cast<std::uint16_t>(s.value);
         } else {
             ApplyLighting(light, s);
@@ -283,7 +267,7 @@ int SetMouse(CCliContext &context, const std::vector<Setting> &settings)
     return kExitOk;
 }
 
-int SetPad(CCliContext &context, const std::vector<Setting> &settings)
+int SetPad(CCliContext &context, const std::vector<SettingChange> &settings)
 {
     CIlvaneMousePadDevice pad;
     if (const int r = OpenPad(context, pad); r != kExitOk)
@@ -292,7 +276,7 @@ int SetPad(CCliContext &context, const std::vector<Setting> &settings)
     if (const int r = pad.ReadSettingsBack(); r != kLinkOk)
         return Failed(context, "the mousepad did not give its settings", r);
     LightInfoRecord light = pad.LightSelection();
-    for (const Setting &s : settings)
+    for (const SettingChange &s : settings)
         ApplyLighting(light, s);
     SetSelection(pad, light);
     pad.SaveProfile();
@@ -309,16 +293,16 @@ int RunSetCommand(CCliContext &context, const std::vector<std::string> &args)
         return RunHeadsetSetCommand(context, args);
     if (const int bad = CheckFamily(context, args, "set"); bad != kExitOk)
         return bad;
-    if (args.size() < 2)
-        return context.UsageError("set needs at least one NAME=VALUE");
-    const bool mouse = IsMouse(args[0]);
-    std::vector<Setting> settings;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string error;
-        const auto s = ParseSetting(args[i], mouse, error);
-        if (!s)
-            return context.UsageError("set " + args[0] + ": " + error);
-        settings.push_back(*s);
-    }
-    return mouse ? SetMouse(context, settings) : SetPad(context, settings);
+    const CSettingsTable &table = *SettingsTableOf(args[0]);
+    std::vector<SettingChange> settings;
+    if (const int bad = ReadSettingChanges(
+            context, table, std::vector<std::string>(args.begin() + 1, args.end()), settings);
+        bad != kExitOk)
+        return bad;
+    if (settings.empty())
+        return kExitOk;
+    const int r = IsMouse(args[0]) ? SetMouse(context, settings) : SetPad(context, settings);
+    if (r == kExitOk)
+        ReportChanges(context, table, settings);
+    return r;
 }

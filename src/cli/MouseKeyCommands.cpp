@@ -2,6 +2,7 @@
 // written as the key set panel does, and the shooting patterns sent.
 
 #include "cli/CliContext.h"
+#include "cli/CliTexts.h"
 #include "cli/FamilyDevice.h"
 #include "cli/MouseFamily.h"
 #include "macro/AssignmentCaption.h"
@@ -11,6 +12,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -24,9 +26,23 @@ std::string AssignmentText(const KeyAssignment &a)
     return text;
 }
 
+// What a button does, in the words of the language file.
 std::string InfoText(const std::optional<KeyInfoText> &text)
 {
-    return text ? assignment::CaptionText(*text) : std::string();
+    if (!text)
+        return {};
+    if (!text->plainText.empty())
+        return text->plainText;
+    std::string joined;
+    for (const std::string &key : text->nameKeys)
+        joined += (joined.empty() ? "" : "+") + HumanText(key);
+    return joined;
+}
+
+bool IsLeftClick(const KeyAssignment &a)
+{
+    const MousePagePosition &left = CMouseKeyTable::PagePositions()[0];
+    return a.type == left.type && a.param1 == left.param1 && a.param2 == left.param2;
 }
 
 // A name key of a button function or a key, or TYPE,P1,P2.
@@ -64,7 +80,8 @@ int RunKeysCommand(CCliContext &context, const std::vector<std::string> &args)
     for (int j = 0; j < CMouseKeyTable::kPositionCount; ++j) {
         Json::Value row;
         row["position"] = j;
-        row["name"] = CMouseKeyTable::PagePositions()[j].nameKey;
+        row["name"] = HumanText(CMouseKeyTable::PagePositions()[j].nameKey);
+        row["name-key"] = CMouseKeyTable::PagePositions()[j].nameKey;
         const int slot = table.SlotOf(j);
         row["slot"] = slot == CMouseKeyTable::kUnbound ? Json::Value() : Json::Value(slot);
         if (j < int(keys.size())) {
@@ -88,9 +105,14 @@ int RunKeysCommand(CCliContext &context, const std::vector<std::string> &args)
 
 int RunBindCommand(CCliContext &context, const std::vector<std::string> &args)
 {
-    if (args.size() != 3 || !IsMouse(args[0]))
-        return context.UsageError("bind takes: mouse POSITION NAME-KEY|TYPE,P1,P2");
-    const auto position = ParseNumber(args[1], 0, CMouseKeyTable::kPositionCount - 1);
+    std::vector<std::string> words = args;
+    const auto forced = std::find(words.begin(), words.end(), "--force");
+    const bool force = forced != words.end();
+    if (force)
+        words.erase(forced);
+    if (words.size() != 3 || !IsMouse(words[0]))
+        return context.UsageError("bind takes: mouse POSITION NAME-KEY|TYPE,P1,P2 [--force]");
+    const auto position = ParseNumber(words[1], 0, CMouseKeyTable::kPositionCount - 1);
     if (!position)
         return context.UsageError("bind: positions are 0 to 10");
     CIlvaneMouseDevice mouse;
@@ -98,16 +120,24 @@ int RunBindCommand(CCliContext &context, const std::vector<std::string> &args)
         return r;
     const std::vector<KeyListEntry> keys = mouse.KeyList();
     if (*position >= int(keys.size()))
-        return context.DeviceError("the profile has no key list entry for position " + args[1]);
-    const auto assignment = ParseAssignment(args[2], *position, keys[*position]);
+        return context.DeviceError("the profile has no key list entry for position " + words[1]);
+    const auto assignment = ParseAssignment(words[2], *position, keys[*position]);
     if (!assignment)
-        return context.UsageError("bind: \"" + args[2] +
+        return context.UsageError("bind: \"" + words[2] +
                                   "\" is neither a known name key nor TYPE,P1,P2");
     const bool macro = assignment->type == 0x70 || assignment->type == 0x71;
     if (macro && assignment->param1 >= mouse.MacroNames().size())
         return context.UsageError("bind: there is no macro " + std::to_string(assignment->param1));
     std::vector<KeyListEntry> changed = keys;
     changed[*position].current = *assignment;
+    // A mouse without a left click cannot be used to put one back.
+    const auto lefts = [](const std::vector<KeyListEntry> &list) {
+        return std::count_if(list.begin(), list.end(),
+                             [](const KeyListEntry &k) { return IsLeftClick(k.current); });
+    };
+    if (!force && lefts(keys) > 0 && lefts(changed) == 0)
+        return context.DeviceError(HumanText("message_text_6") + " (position " + words[1] +
+                                   " is the only left click; --force re-binds it anyway)");
     if (mouse.KeyTable().SlotOf(*position) == CMouseKeyTable::kUnbound)
         context.Err() << "vornelctl: position " << *position
                       << " has no button on this mouse; saved in the profile only\n";

@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/FamilyData.h"
+#include "cli/ImportCheck.h"
 #include "profile/ProfileStore.h"
 
 #include <json/json.h>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char *kSynopsis =
     "profile FAMILY list|new|copy [INDEX]|rename [INDEX] NAME|delete [INDEX]|select INDEX|"
-    "import FILE|export [INDEX] FILE|reset [INDEX]";
+    "import FILE|export INDEX FILE|reset [INDEX]";
 
 struct ProfileRun
 {
@@ -33,13 +34,23 @@ struct ProfileRun
             result["index"] = index;
             result["name"] = item.name;
             result["uuid"] = item.uuid;
-            result["selected"] = store.GetSelectedIndex();
+            result["selected"] = SelectedOnFile();
             context.PrintJson(result);
         } else {
             context.Out() << action << ' ' << family.word << " profile " << index << ": "
-                          << item.name << '\n';
+                          << item.name << (SelectedOnFile() == index ? " (selected)" : "") << '\n';
         }
         return kExitOk;
+    }
+
+    // The selection as the list file holds it after the action.
+    int SelectedOnFile()
+    {
+        CProfileStore fresh;
+        fresh.SetFolders(family.folder, family.defaultProfile);
+        fresh.SetDeviceType(family.typeCode);
+        fresh.InitProfiles();
+        return fresh.GetSelectedIndex();
     }
 
     int List()
@@ -127,8 +138,8 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
         case CProfileStore::kRenameBlank:
             return context.UsageError("a profile name cannot be blank");
         case CProfileStore::kRenameNameUsed:
-            return context.UsageError("another " + family.word + " profile is named '" + name +
-                                      "' (names ignore case)");
+            return context.DeviceError("another " + family.word + " profile is named '" + name +
+                                       "' (names ignore case)");
         default:
             return context.UsageError("no " + family.word + " profile is selected");
         }
@@ -139,14 +150,14 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
         const int index = store.GetSelectedIndex();
         const std::string name = index >= 0 ? store.Items()[static_cast<size_t>(index)].name : "";
         if (!store.DeleteProfile())
-            return context.UsageError("the only " + family.word + " profile cannot be deleted");
+            return context.DeviceError("the only " + family.word + " profile cannot be deleted");
         if (context.Json()) {
             Json::Value result;
             result["family"] = family.word;
             result["action"] = "deleted";
             result["index"] = index;
             result["name"] = name;
-            result["selected"] = store.GetSelectedIndex();
+            result["selected"] = SelectedOnFile();
             context.PrintJson(result);
             return kExitOk;
         }
@@ -157,13 +168,17 @@ int ProfileRun::Run(const std::string &action, const std::vector<std::string> &a
         if (n != 1)
             return usage();
         std::string error;
-        if (!store.ImportProfile(args[0], &error))
+        if (!CheckImportFile(args[0], family, error))
             return context.UsageError("not imported: " + error);
+        if (!store.ImportProfile(args[0], &error))
+            return error.rfind("cannot write", 0) == 0
+                       ? context.DeviceError("not imported: " + error)
+                       : context.UsageError("not imported: " + error);
         return Report("imported", static_cast<int>(store.Items().size()) - 1);
     }
     if (action == "export") {
-        if (n < 1 || n > 2 || (n == 2 && !SelectGiven(args, 0, exitCode)))
-            return n < 1 || n > 2 ? usage() : exitCode;
+        if (n != 2 || !SelectGiven(args, 0, exitCode))
+            return n != 2 ? usage() : exitCode;
         if (!store.ExportProfile(args[n - 1]))
             return context.DeviceError("cannot export: the profile file is missing or " +
                                        args[n - 1] + " cannot be written");

@@ -6,16 +6,24 @@
 // (audio-reactive and external colour), as the configurator does.
 #include "cli/CliContext.h"
 #include "cli/FamilyDevice.h"
+#include "cli/SettingsTable.h"
 #include "device/DeviceCatalogue.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "mouse/IlvaneMousePadDevice.h"
+
+#include <json/json.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The lighting thread sends a frame every 5 ms over a cable; through a
+// receiver the program's frames only reach the page.
+constexpr int kWiredFrameMs = 5;
+constexpr int kWirelessFrameMs = 500;
 
 struct Streamed
 {
@@ -56,6 +64,38 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
         return opened;
     // The family's connection starts its lighting thread, which streams.
     device.OnDeviceOpened();
+
+    const int period = device.Link().IsWireless() ? kWirelessFrameMs : kWiredFrameMs;
+    const int effect = device.LightSelection().selectItem;
+    const SettingDef *effectDef = SettingsTableOf(args[0])->Find("effect");
+    const std::string effectName =
+        effectDef != nullptr ? effectDef->Format(effect) : std::to_string(effect);
+    const bool keyboard = args[0] == "keyboard";
+    const bool sent = !keyboard || (!device.Link().IsWireless() &&
+                                    (effect == CIlvaneKeyboardDevice::kAudioEffect ||
+                                     effect == CIlvaneKeyboardDevice::kExternalColourEffect));
+    std::string what;
+    if (sent)
+        what = "streaming effect " + effectName + " to the " + args[0] + ": " +
+               std::to_string(1000 / period) + " frames per second for " +
+               std::to_string(*seconds) + " s" +
+               (context.Options().traceFrames ? "" : " (--trace-frames shows them)");
+    else
+        what = "the keyboard runs effect " + effectName +
+               " itself; nothing is streamed (only audio and external-colour are, over the "
+               "cable); the lighting runs for " +
+               std::to_string(*seconds) + " s";
+    if (context.Json()) {
+        Json::Value v;
+        v["family"] = args[0];
+        v["effect"] = effectName;
+        v["streamed"] = sent;
+        v["frames-per-second"] = sent ? 1000 / period : 0;
+        v["seconds"] = *seconds;
+        context.PrintJson(v);
+    } else {
+        context.Out() << what << '\n';
+    }
     context.Interrupt().Wait(*seconds * 1000);
     return kExitOk;
 }

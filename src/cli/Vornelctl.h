@@ -15,6 +15,7 @@ int ParseGlobalOptions(const std::vector<std::string> &args, CliOptions &options
                        std::string &error);
 
 // Runs vornelctl with args (without the program name) and returns its exit
-// status. interrupt, when given, ends long-running commands when set.
+// status. interrupt, when given, ends long-running commands when set; in is
+// the standard input (set FAMILY -).
 int RunVornelctl(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
-                 CEvent *interrupt = nullptr);
+                 CEvent *interrupt = nullptr, std::istream *in = nullptr);

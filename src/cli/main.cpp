@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     watcher.detach();
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = RunVornelctl(args, std::cout, std::cerr, &interrupt);
+    const int status = RunVornelctl(args, std::cout, std::cerr, &interrupt, &std::cin);
     std::cout.flush();
     return status;
 }

@@ -161,9 +161,13 @@ void CKeyboardModel::FillFactoryState(CFirmwareCore &core)
         settings[base + 1] = static_cast<std::uint8_t>(r + 1); // lighting mode code
         settings[base + 2] = 4;                                // brightness
         settings[base + 3] = 2;                                // speed, inverted
-        settings[base + 6] = 0;
-        settings[base + 7] = 128;
-        settings[base + 8] = 255;
+        // As the factory default profile ("keyboard.Json"): red, colour
+        // cycling, direction 1.
+        settings[base + 4] = 1;
+        settings[base + 5] = 1;
+        settings[base + 6] = 255;
+        settings[base + 7] = 0;
+        settings[base + 8] = 0;
         settings[base + 22] = 3; // polling rate option
         settings[base + 25] = static_cast<std::uint8_t>(r % 10);
     }

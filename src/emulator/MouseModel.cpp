@@ -98,17 +98,19 @@ void CMouseModel::FillFactoryState(CFirmwareCore &core)
 
     core.DefineArea(MemoryArea::Settings, kRecords * kRecordSize);
     auto &settings = core.Area(MemoryArea::Settings);
-    // Stage positions: 400, 800, 1600, 3200 and 6400 DPI.
-    constexpr std::uint16_t kStagePositions[5] = {2, 6, 14, 30, 55};
+    // The factory default profile ("mouse.Json"): effect 1 at full
+    // brightness, red, and stages of 800, 1600, 2400, 3200 and 5700 DPI.
+    constexpr std::uint16_t kStagePositions[5] = {6, 14, 22, 30, 55};
     constexpr std::uint8_t kStageColours[5][3] = {
         {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}};
     for (int r = 0; r < kRecords; ++r) {
         std::size_t base = r * kRecordSize;
-        settings[base + 0] = static_cast<std::uint8_t>(r);     // record 0: the active record
-        settings[base + 1] = static_cast<std::uint8_t>(r % 4); // lighting effect code
-        settings[base + 2] = 3;                                // brightness
-        settings[base + 3] = 2;                                // speed, inverted
-        settings[base + 5] = 1;                                // colour cycling
+        settings[base + 0] = static_cast<std::uint8_t>(r); // record 0: the active record
+        settings[base + 1] = static_cast<std::uint8_t>(r == 0 ? 1 : r % 4); // effect code
+        settings[base + 2] = 4;                                             // brightness
+        settings[base + 3] = 2;                                             // speed, inverted
+        settings[base + 4] = 1;                                             // direction
+        settings[base + 5] = 1;                                             // colour cycling
         settings[base + 6] = 255;
         settings[base + 7] = static_cast<std::uint8_t>(32 * r);
         settings[base + 11] = 3; // report rate index

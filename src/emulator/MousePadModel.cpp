@@ -45,11 +45,13 @@ void CMousePadModel::FillFactoryState(CFirmwareCore &core)
         settings[base + 0] = static_cast<std::uint8_t>(r); // record 0: the active record
         settings[base + 1] = 1;                            // lighting effect code
         settings[base + 2] = 4;                            // brightness
-        settings[base + 3] = 1;                            // speed, inverted
-        settings[base + 5] = 1;                            // colour cycling
+        settings[base + 3] = 2;                            // speed, inverted
+        // As the factory default profile ("MousePad.Json").
+        settings[base + 4] = 1; // direction
+        settings[base + 5] = 1; // colour cycling
         settings[base + 6] = 0;
-        settings[base + 7] = 255;
-        settings[base + 8] = 128;
+        settings[base + 7] = 128;
+        settings[base + 8] = 255;
         // The pad's own settings: edge glow, idle dimming and its timer.
         for (int i = 9; i <= 20; ++i)
             settings[base + i] = static_cast<std::uint8_t>(0x30 + i + r);

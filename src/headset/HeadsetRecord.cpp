@@ -1,6 +1,6 @@
 #include "headset/HeadsetRecord.h"
 
-#include "mouse/EffectCodes.h"
+#include "lighting/EffectCodes.h"
 
 #include <algorithm>
 

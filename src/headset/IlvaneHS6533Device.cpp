@@ -3,7 +3,7 @@
 #include "device/DeviceCatalogue.h"
 #include "headset/HeadsetLightReports.h"
 #include "lighting/LightTables.h"
-#include "mouse/LightingPacer.h"
+#include "lighting/LightingPacer.h"
 #include "platform/Folders.h"
 #include "platform/MainWindowPort.h"
 #include "platform/Trace.h"
@@ -28,6 +28,18 @@ const char *CIlvaneHS6533Device::AudioFailureText(unsigned failure)
         return "ConfLibInit called failed!";
     case kAudioFeaturesShort:
         return "UpdateAPOAvailable failed!";
+    default:
+        return "";
+    }
+}
+
+const char *CIlvaneHS6533Device::AudioFailureTextId(unsigned failure)
+{
+    switch (failure) {
+    case kAudioInitFailed:
+        return "headset_audio_init_failed";
+    case kAudioFeaturesShort:
+        return "headset_audio_features_failed";
     default:
         return "";
     }
@@ -140,6 +152,11 @@ std::vector<int> CIlvaneHS6533Device::EffectCodes() const
 
 // ---------------------------------------------------------------- audio
 
+void CIlvaneHS6533Device::OnPageBuilt()
+{
+    StartAudio();
+}
+
 CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
 {
     if (!m_audio.Library().IsLoaded())
@@ -153,8 +170,7 @@ CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
         failure = kAudioFeaturesShort;
     if (failure != 0) {
         Trace("headset audio: %s", AudioFailureText(failure));
-        if (MainWindow() != nullptr)
-            MainWindow()->Post(kMsgAudioLibraryFailed, failure, 0);
+        PostNotice(failure);
     }
     return result;
 }
@@ -281,14 +297,14 @@ int CIlvaneHS6533Device::SendLightReports()
 
 // ---------------------------------------------------------------- threads
 
-bool CIlvaneHS6533Device::OpenNotificationChannel(const std::string &path)
+bool CIlvaneHS6533Device::OpenNotificationChannel(int /*typeCode*/, const std::string &path)
 {
     if (m_channel.IsOpen())
         return true;
     return m_channel.Open(path, [this](std::uint16_t code) { HandleNotification(code); });
 }
 
-void CIlvaneHS6533Device::CloseNotificationChannel()
+void CIlvaneHS6533Device::CloseNotificationChannel(int /*typeCode*/)
 {
     m_channel.Close();
 }

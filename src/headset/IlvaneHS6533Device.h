@@ -1,14 +1,14 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "headset/HeadsetAudio.h"
 #include "headset/HeadsetEffects.h"
 #include "headset/HeadsetRecord.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
-#include "mouse/LightingPacer.h"
+#include "lighting/LightingPacer.h"
 #include "platform/WorkerThread.h"
 #include "profile/Hs6533Profiledata.h"
 
@@ -33,15 +33,17 @@ public:
     static constexpr unsigned kReadBackDelayMs = 500;
     static constexpr unsigned kMsgSettingsRead = 0x0D00; // wParam: the active record
     static constexpr unsigned kMsgPowerStatus = 0x0D01;  // wParam: status byte 4
-    // The audio library could not be used as it should; wParam says why (one
-    // of AudioFailure). The main window tells the user.
-    static constexpr unsigned kMsgAudioLibraryFailed = 0x0D10;
+    // The audio library could not be used as it should: a device notice
+    // whose number is one of AudioFailure. The main window tells the user.
+    static constexpr unsigned kMsgAudioLibraryFailed = kMsgDeviceNotice;
     enum AudioFailure : unsigned {
         kAudioInitFailed = 1,   // "ConfLibInit called failed!"
         kAudioFeaturesShort = 2 // "UpdateAPOAvailable failed!"
     };
-    // The text the user is shown for an AudioFailure.
+    // The text of an AudioFailure, and the id of that text in the language
+    // files (empty for a number that is none).
     static const char *AudioFailureText(unsigned failure);
+    static const char *AudioFailureTextId(unsigned failure);
 
     CIlvaneHS6533Device();
     ~CIlvaneHS6533Device() override;
@@ -64,6 +66,9 @@ public:
     int WriteSettings(int record, int byte0, std::array<int, 5> values) override;
     // While the program holds the lighting: the light reports of the frame.
     void StreamLightFrame() override;
+    // Starts the audio library (StartAudio).
+    void OnPageBuilt() override;
+    const char *NoticeTextId(unsigned notice) const override { return AudioFailureTextId(notice); }
 
     // --- audio ---
     // After the page is built: loads the library from the program's "SDK"
@@ -84,8 +89,10 @@ public:
     int SendLightReports();
 
     // --- notifications ---
-    bool OpenNotificationChannel(const std::string &path);
-    void CloseNotificationChannel();
+    // The headset has one consumer-control interface; the type code is its own.
+    bool OpenNotificationChannel(int typeCode, const std::string &path) override;
+    void CloseNotificationChannel(int typeCode) override;
+    bool NotificationChannelOpen(int /*typeCode*/) const override { return m_channel.IsOpen(); }
     void HandleNotification(std::uint16_t code);
 
     // --- lighting thread ---

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "keyboard/KeyboardCodec.h"
 #include "keyboard/KeyboardCommandSet.h"
 #include "keyboard/KeyboardEffectDriver.h"
@@ -129,9 +129,9 @@ public:
     int WriteGroup(int group, const std::array<KeyColour, kKeyPositionCount> &colours);
 
     // --- consumer-control interfaces (type 1 wired, 9 wireless) ---
-    bool OpenNotificationChannel(int typeCode, const std::string &path);
-    void CloseNotificationChannel(int typeCode);
-    bool NotificationChannelOpen(int typeCode) const;
+    bool OpenNotificationChannel(int typeCode, const std::string &path) override;
+    void CloseNotificationChannel(int typeCode) override;
+    bool NotificationChannelOpen(int typeCode) const override;
     void HandleNotification(std::uint16_t code);
 
     // --- lighting thread ---

@@ -1,9 +1,9 @@
 #include "mouse/IlvaneMouseDevice.h"
 
 #include "lighting/LightTables.h"
+#include "lighting/LightingPacer.h"
 #include "lighting/MouseEffects.h"
 #include "macro/MacroStore.h"
-#include "mouse/LightingPacer.h"
 #include "mouse/MouseImageFiles.h"
 #include "mouse/MouseKeyInfo.h"
 #include "mouse/MouseNotification.h"

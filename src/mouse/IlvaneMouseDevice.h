@@ -1,11 +1,11 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
-#include "mouse/LightingPacer.h"
+#include "lighting/LightingPacer.h"
 #include "mouse/MouseCommandSet.h"
 #include "mouse/MouseInfo.h"
 #include "mouse/MouseKeyTable.h"
@@ -88,9 +88,9 @@ public:
     int ApplyKeyList(const std::vector<KeyListEntry> &keys, int *macroResult = nullptr);
 
     // --- consumer-control interfaces (type 2 wired, 6 wireless) ---
-    bool OpenNotificationChannel(int typeCode, const std::string &path);
-    void CloseNotificationChannel(int typeCode);
-    bool NotificationChannelOpen(int typeCode) const;
+    bool OpenNotificationChannel(int typeCode, const std::string &path) override;
+    void CloseNotificationChannel(int typeCode) override;
+    bool NotificationChannelOpen(int typeCode) const override;
     // What a listener does with a code the mouse reported.
     void HandleNotification(std::uint16_t code, bool wired);
 

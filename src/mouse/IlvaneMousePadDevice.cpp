@@ -2,8 +2,8 @@
 
 #include "device/DeviceCatalogue.h"
 #include "lighting/LightTables.h"
+#include "lighting/LightingPacer.h"
 #include "macro/MacroStore.h"
-#include "mouse/LightingPacer.h"
 #include "platform/Folders.h"
 #include "platform/MainWindowPort.h"
 #include "platform/Trace.h"
@@ -236,14 +236,14 @@ int CIlvaneMousePadDevice::WriteSettings(int record, int /*byte0*/, std::array<i
 
 // ---------------------------------------------------------------- threads
 
-bool CIlvaneMousePadDevice::OpenNotificationChannel(const std::string &path)
+bool CIlvaneMousePadDevice::OpenNotificationChannel(int /*typeCode*/, const std::string &path)
 {
     if (m_channel.IsOpen())
         return true;
     return m_channel.Open(path, [this](std::uint16_t code) { HandleNotification(code); });
 }
 
-void CIlvaneMousePadDevice::CloseNotificationChannel()
+void CIlvaneMousePadDevice::CloseNotificationChannel(int /*typeCode*/)
 {
     m_channel.Close();
 }

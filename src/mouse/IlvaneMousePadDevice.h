@@ -1,11 +1,11 @@
 #pragma once
 
-#include "device/IlvaneUSBDevice.h"
 #include "device/NotificationChannel.h"
+#include "family/IlvaneUSBDevice.h"
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
-#include "mouse/LightingPacer.h"
+#include "lighting/LightingPacer.h"
 #include "mouse/MousePadEffects.h"
 #include "mouse/MousePadRecord.h"
 #include "platform/WorkerThread.h"
@@ -58,9 +58,10 @@ public:
     int ActiveRecord() const { return m_activeRecord; }
     CMousePadRecord::Bytes CurrentRecord() const;
 
-    bool OpenNotificationChannel(const std::string &path);
-    void CloseNotificationChannel();
-    bool NotificationChannelOpen() const { return m_channel.IsOpen(); }
+    // The mousepad has one consumer-control interface; the type code is its own.
+    bool OpenNotificationChannel(int typeCode, const std::string &path) override;
+    void CloseNotificationChannel(int typeCode) override;
+    bool NotificationChannelOpen(int /*typeCode*/) const override { return m_channel.IsOpen(); }
     void HandleNotification(std::uint16_t code);
 
     void StartLightingThread();

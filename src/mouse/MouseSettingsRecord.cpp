@@ -1,6 +1,6 @@
 #include "mouse/MouseSettingsRecord.h"
 
-#include "mouse/EffectCodes.h"
+#include "lighting/EffectCodes.h"
 
 #include <algorithm>
 

@@ -62,6 +62,7 @@ void CSkinFrame::Notify(TNotifyUI &msg)
         param.bColor = true;
         param.bkcolor = ParseColour(msg.pSender->property("bkcolor").toString());
         SkinObserver().Broadcast(param);
+        SkinSettings::SaveColour(param.bkcolor);
     } else if (name == QLatin1String("skin_color")) {
         ControlUtil::SelectTab(Root(), "skin_tab", 1);
     } else if (name == QLatin1String("skin_image")) {
@@ -75,6 +76,7 @@ void CSkinFrame::Notify(TNotifyUI &msg)
         if (!file.isEmpty()) {
             param.bgimage = file;
             SkinObserver().Broadcast(param);
+            SkinSettings::SaveImage("1", param.bgimage);
         }
     }
 }

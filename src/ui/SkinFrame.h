@@ -6,8 +6,7 @@
 
 // The background chooser: pictures from the skin folder, plain colours, a
 // reset and a picture file of the user's choice. A popup: clicking outside
-// closes it. Pictures chosen here are remembered in "main.ini"; colours and
-// files of the user's own are not.
+// closes it. Every choice is remembered in "main.ini" for the next start.
 class CSkinFrame : public CWindowBase
 {
     Q_OBJECT

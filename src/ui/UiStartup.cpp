@@ -54,6 +54,10 @@ QPalette DarkPalette()
 
 void Initialise(QApplication &app, const QString &skinDir)
 {
+    // Fonts set on a window for its display scale reach the controls the
+    // style sheet styles (without this they keep the size they were polished
+    // with).
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     if (QStyle *fusion = QStyleFactory::create("Fusion"))
         QApplication::setStyle(fusion);
     QApplication::setPalette(DarkPalette());

@@ -36,6 +36,8 @@ public:
 
     // The display DPI the window is drawn for (96 at first).
     int Dpi() const { return m_dpi; }
+    // The layout's own size (at 96 DPI).
+    QSize BaseSize() const { return m_baseSize; }
     // Accepts 48, 72, 96, 120, 144, 168 and 192; returns false (and keeps
     // the current DPI) for anything else.
     bool SetDpi(int dpi);

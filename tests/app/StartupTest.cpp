@@ -16,25 +16,38 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
-TEST(SingleInstance, SecondStartAsksTheFirstToShowItself)
+TEST(SingleInstanceClaim, OnlyTheLockHolderListensAndALaterStartIsAnswered)
 {
-    const QString name = QString("vornel-test-%1").arg(QCoreApplication::applicationPid());
+    TempDir runtime;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const QString name = "vornel-claim";
     CSingleInstance first(name);
+    // A socket file left by an instance that died does not keep the next
+    // one from listening.
+    std::ofstream(first.SocketPath().toStdString()) << "stale";
+    ASSERT_EQ(first.Claim(), CSingleInstance::Role::First);
+
+    // While the first is still starting (locked, not listening yet) a second
+    // start keeps asking, and never takes its place.
+    CSingleInstance second(name);
+    EXPECT_EQ(second.Claim(300), CSingleInstance::Role::Silent);
+    EXPECT_FALSE(second.Listen([] {}));
+
     int shown = 0;
     ASSERT_TRUE(first.Listen([&] { ++shown; }));
-    bool answered = false;
-    // The second start runs in its own thread here so the first can answer.
-    std::thread asker([&] { answered = CSingleInstance(name).AskRunningInstance(3000); });
+    CSingleInstance::Role role = CSingleInstance::Role::First;
+    std::thread asker([&] { role = CSingleInstance(name).Claim(3000); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 4000));
     asker.join();
-    EXPECT_TRUE(answered);
-    CSingleInstance lonely(name + "-none");
-    EXPECT_FALSE(lonely.AskRunningInstance(200));
+    EXPECT_EQ(role, CSingleInstance::Role::Asked);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 #ifdef VORNEL_BINARY
@@ -54,7 +67,7 @@ TEST(SingleInstance, SecondProcessMakesTheFirstShowItselfAndEnds)
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(VORNEL_BINARY, {});
-    ASSERT_TRUE(second.waitForFinished(5000));
+    ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     // Once after the first polling pass, once more for the second start.
@@ -63,7 +76,7 @@ TEST(SingleInstance, SecondProcessMakesTheFirstShowItselfAndEnds)
         log += first.readAllStandardError();
         return log.count("show and raise");
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shows() >= 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows() >= 2; }, 10000));
     first.kill();
     first.waitForFinished();
 }

@@ -69,16 +69,21 @@ TEST_F(StoreCommandsTest, ProfileActions)
         const char *out; // a line the output holds
     } steps[] = {
         {{"profile", "keyboard", "list"}, 0, "* 0 "},
-        {{"profile", "keyboard", "new"}, 0, "created keyboard profile 1: profile2\n"},
-        {{"profile", "keyboard", "copy", "1"}, 0, "created keyboard profile 2: profile2 copy\n"},
-        {{"profile", "keyboard", "rename", "0", "Game"}, 0, "renamed keyboard profile 0: Game\n"},
-        {{"profile", "keyboard", "rename", "1", "GAME"}, 2, ""},
+        {{"profile", "keyboard", "new"}, 0, "created keyboard profile 1: profile2 (selected)\n"},
+        {{"profile", "keyboard", "copy", "1"}, 0, "created keyboard profile 2: profile2 copy"},
+        {{"profile", "keyboard", "rename", "0", "Game"}, 0, "renamed keyboard profile 0: Game"},
+        {{"profile", "keyboard", "rename", "1", "GAME"}, 1, ""},
         {{"profile", "keyboard", "rename", "  "}, 2, ""},
-        {{"profile", "keyboard", "import", game}, 0, "imported keyboard profile 3: Game(1)\n"},
+        {{"profile", "keyboard", "import", game}, 0, "imported keyboard profile 3: Game(1)"},
         {{"profile", "keyboard", "import", (m_temp / "bad.json").string()}, 2, ""},
-        {{"profile", "keyboard", "select", "3"}, 0, "selected keyboard profile 3: Game(1)\n"},
-        {{"profile", "keyboard", "export", (m_temp / "out.json").string()}, 0, "exported"},
-        {{"profile", "keyboard", "reset", "2"}, 0, "reset keyboard profile 2: profile2 copy\n"},
+        {{"profile", "keyboard", "select", "3"},
+         0,
+         "selected keyboard profile 3: Game(1) (selected)\n"},
+        {{"profile", "keyboard", "export", (m_temp / "out.json").string()}, 2, ""},
+        {{"profile", "keyboard", "export", "3", (m_temp / "out.json").string()}, 0, "exported"},
+        {{"profile", "keyboard", "reset", "2"},
+         0,
+         "reset keyboard profile 2: profile2 copy (selected)\n"},
         {{"profile", "keyboard", "delete", "0"}, 0, "deleted keyboard profile 0: Game\n"},
         {{"profile", "keyboard", "delete", "7"}, 2, ""},
         {{"profile", "keyboard", "select"}, 2, ""},
@@ -111,7 +116,7 @@ TEST_F(StoreCommandsTest, MacroActionsAndTheRewriteOfProfiles)
     ASSERT_EQ(Ctl({"macro", "keyboard", "import", combo}).out, "imported keyboard macro 1: 2\n");
     ASSERT_EQ(Ctl({"macro", "keyboard", "import", combo}).out, "imported keyboard macro 2: 3\n");
     EXPECT_EQ(Ctl({"macro", "keyboard", "import", (m_temp / "bad.mac").string()}).status, 2);
-    EXPECT_EQ(Ctl({"macro", "headset", "import", combo}).status, 2);
+    EXPECT_EQ(Ctl({"macro", "headset", "import", combo}).status, 1); // a read-only list
     EXPECT_EQ(Ctl({"macro", "keyboard", "delete", "3"}).status, 2);
     EXPECT_EQ(Ctl({"macro", "keyboard", "export", "1", (m_temp / "out.mac").string()}).status, 0);
     EXPECT_EQ(m_json.readFileText(m_temp / "out.mac"), m_json.readFileText(combo));

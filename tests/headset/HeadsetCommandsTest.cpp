@@ -52,10 +52,10 @@ TEST_F(HeadsetCommandsTest, GetShowsTheProfilesAudioSettingsWithoutTheLibrary)
 {
     const CliRun r = Run({"get", "headset"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("audio=profile\n"), std::string::npos);
+    EXPECT_NE(r.out.find("# audio=profile\n"), std::string::npos);
     for (const char *name : {"mic=", "mic-mute=", "monitor=", "monitor-mute=", "eq=", "band.10=",
                              "voice=", "voice-type="})
-        EXPECT_NE(r.out.find(std::string("\n") + name), std::string::npos) << name;
+        EXPECT_NE(("\n" + r.out).find(std::string("\n") + name), std::string::npos) << name;
     EXPECT_EQ(Run({"get", "headset"}, "--demo=mouse").status, 3);
 }
 
@@ -88,11 +88,11 @@ TEST_F(HeadsetCommandsTest, SetChecksEveryValueBeforeItTouchesTheHeadset)
 TEST_F(HeadsetCommandsTest, CustomCurvesAreSavedAndDeletedByName)
 {
     EXPECT_EQ(Run({"eq", "headset", "save", "evening"}).status, 0);
-    EXPECT_EQ(Run({"eq", "headset", "save", "evening"}).status, 2);
-    EXPECT_NE(Run({"get", "headset"}).out.find("custom-eq-name.0=evening\n"), std::string::npos);
+    EXPECT_EQ(Run({"eq", "headset", "save", "evening"}).status, 1); // refused: the name is taken
+    EXPECT_NE(Run({"get", "headset"}).out.find("# custom-eq-names=evening\n"), std::string::npos);
     EXPECT_EQ(Run({"eq", "headset", "delete", "evening"}).status, 0);
     EXPECT_EQ(Run({"eq", "headset", "delete", "evening"}).status, 2);
-    EXPECT_EQ(Run({"get", "headset"}).out.find("custom-eq-name."), std::string::npos);
+    EXPECT_NE(Run({"get", "headset"}).out.find("# custom-eq-names=\n"), std::string::npos);
     EXPECT_EQ(Run({"eq", "mouse", "save", "x"}).status, 2);
 }
 

@@ -3,7 +3,7 @@
 
 #include "HeadsetFixture.h"
 
-#include "device/DeviceFakes.h"
+#include "family/DeviceFakes.h"
 #include "headset/HeadsetLightReports.h"
 
 #include <set>
@@ -133,7 +133,7 @@ TEST_F(HeadsetDeviceTest, TheRecordIsWrittenAtItsOffsetAndReadBackOnTheHeadsetsW
     // record is read back into the selection and the main window told.
     const std::uint8_t changed[] = {std::uint8_t(CodeOf(2)), 1, 3};
     headset.SetMemory(MemoryArea::Settings, 1, changed);
-    ASSERT_TRUE(m_device->OpenNotificationChannel(m_path));
+    ASSERT_TRUE(m_device->OpenNotificationChannel(kTypeHeadset, m_path));
     headset.SendNotification(0x0401);
     ASSERT_TRUE(m_queue.RunUntil(
         [&] {

@@ -44,7 +44,7 @@ TEST_F(KeyboardCommandsTest, SetChangesTheRecordAndGetShowsIt)
 {
     ASSERT_EQ(Run({"--demo-reset", "info", "keyboard"}).status, 0);
     const CliRun set = Run({"set", "keyboard", "effect=3", "color=00ff00", "six-key=1",
-                            "polling-rate=2", "brightness=1"});
+                            "report-rate=2", "brightness=1"});
     ASSERT_EQ(set.status, 0) << set.err;
     CEmulator emulator;
     const auto record = Saved(emulator).Record(0);
@@ -56,10 +56,12 @@ TEST_F(KeyboardCommandsTest, SetChangesTheRecordAndGetShowsIt)
 
     const CliRun get = Run({"get", "keyboard"});
     ASSERT_EQ(get.status, 0) << get.err;
-    for (const char *line : {"effect=3\n", "color=00ff00\n", "six-key=1\n", "polling-rate=2\n"})
+    // Names where the value has one: effect 3 is spiral, rate 2 is 500 Hz.
+    for (const char *line :
+         {"effect=spiral\n", "color=00ff00\n", "six-key=on\n", "report-rate=500\n"})
         EXPECT_NE(get.out.find(line), std::string::npos) << line << get.out;
 
-    EXPECT_EQ(Run({"set", "keyboard", "polling-rate=4"}).status, 2);
+    EXPECT_EQ(Run({"set", "keyboard", "report-rate=4"}).status, 2);
     EXPECT_EQ(Run({"set", "keyboard", "volume=1"}).status, 2);
 }
 
@@ -77,8 +79,8 @@ TEST_F(KeyboardCommandsTest, BindWritesTheKeyAndPaintWritesTheGroup)
     const CliRun keys = Run({"keys", "keyboard"});
     ASSERT_EQ(keys.status, 0) << keys.err;
     // The re-assigned key is found again by the binding of the last write.
-    const std::string f1 = "1  keyboard_key_F1  slot " +
-                           std::to_string(CKeyboardModel::FactorySlot(1)) + "  keyboard_key_A\n";
+    const std::string f1 =
+        "1  F1  slot " + std::to_string(CKeyboardModel::FactorySlot(1)) + "  A\n";
     EXPECT_NE(keys.out.find(f1), std::string::npos) << keys.out;
 
     ASSERT_EQ(Run({"paint", "keyboard", "2", "0=ff0000", "51=00ff80"}).status, 0);

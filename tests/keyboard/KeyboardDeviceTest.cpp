@@ -23,12 +23,14 @@ TEST_F(KeyboardDeviceTest, ConnectionReadsBackBindsAndTakesTheSettingsRecord)
         EXPECT_EQ(binding.slot[p], slot);
         EXPECT_EQ(binding.led[p], CKeyboardModel::FactoryLed(slot));
     }
-    // Record 0 of the factory: mode code 1, brightness 4, speed 4 - 2.
+    // Record 0 of the factory: mode code 1, brightness 4, speed 4 - 2, red
+    // (the factory default profile).
     const LightInfoRecord selection = m_device->LightSelection();
     EXPECT_EQ(selection.selectItem, 1);
     EXPECT_EQ(selection.light, 4);
     EXPECT_EQ(selection.speed, 2);
-    EXPECT_EQ(selection.green, 128);
+    EXPECT_EQ(selection.red, 255);
+    EXPECT_EQ(selection.green, 0);
     EXPECT_EQ(m_device->LastSettingsRecord().pollingRate, 3);
 }
 

@@ -7,8 +7,8 @@
 
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
-#include "device/IlvaneUSBDevice.h"
 #include "emulator/Emulator.h"
+#include "family/IlvaneUSBDevice.h"
 #include "platform/Folders.h"
 #include "platform/MessageQueue.h"
 #include "profile/JsonFileUtil.h"

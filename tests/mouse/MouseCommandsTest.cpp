@@ -68,8 +68,7 @@ TEST_F(MouseCommandsTest, BindWritesTheButtonAndKeysShowsIt)
     // The next connection still finds the button by what the profile gave it.
     const CliRun keys = Run({"keys", "mouse"});
     ASSERT_EQ(keys.status, 0) << keys.err;
-    EXPECT_NE(keys.out.find("3  mouse_key_forward  slot 10  0x20,0x00,0x04  keyboard_key_A"),
-              std::string::npos)
+    EXPECT_NE(keys.out.find("3  Forward  slot 10  0x20,0x00,0x04  A"), std::string::npos)
         << keys.out;
 }
 
@@ -80,7 +79,7 @@ TEST_F(MouseCommandsTest, MousepadLightingRoundTrips)
         0);
     const CliRun get = Run({"get", "mousepad"});
     ASSERT_EQ(get.status, 0) << get.err;
-    EXPECT_NE(get.out.find("effect=7\n"), std::string::npos) << get.out;
+    EXPECT_NE(get.out.find("effect=pair-ripple\n"), std::string::npos) << get.out;
     EXPECT_NE(get.out.find("brightness=2\n"), std::string::npos) << get.out;
     EXPECT_NE(get.out.find("color=102030\n"), std::string::npos) << get.out;
 }
@@ -95,8 +94,8 @@ TEST_F(MouseCommandsTest, MistakesGiveTheirExitStatus)
         std::string says;
     };
     const Case cases[] = {
-        {{"set", "mouse", "dpi.9=100"}, "mouse", 2, "dpi.0 to dpi.4"},
-        {{"set", "mouse", "brightness=7"}, "mouse", 2, "bad value"},
+        {{"set", "mouse", "dpi.9=100"}, "mouse", 2, "unknown setting \"dpi.9\""},
+        {{"set", "mouse", "brightness=7"}, "mouse", 2, "bad value \"7\" for brightness: 0 to 4"},
         {{"set", "mousepad", "stage=1"}, "mousepad", 2, "unknown setting"},
         {{"info", "headset"}, "mouse", 2, "not supported"},
         {{"get", "headset"}, "mouse", 3, "no headset"},

@@ -204,7 +204,7 @@ TEST_F(MouseDeviceTest, ChangesMadeOnTheMouseAreReadBack)
     ASSERT_TRUE(
         m_queue.RunUntil([&] { return m_readBacks >= 1 && m_device->ActiveStage() == 4; }, 3000));
     EXPECT_EQ(m_device->LightSelection().light, 1);
-    EXPECT_EQ(m_device->LightSelection().selectItem, 3); // code 0 is effect 3
+    EXPECT_EQ(m_device->LightSelection().selectItem, 1); // code 1 is effect 1
     EXPECT_EQ(m_device->LightSelection().fx, 1);         // the direction is not taken
     EXPECT_EQ(Sent(mouse).front(), 0x05);
 

@@ -92,7 +92,7 @@ TEST_F(MousePadDeviceTest, ReadBackFollowsTheActiveRecordAndReportsIt)
     EXPECT_EQ(pad.ReceivedCommands().size(), 0u);
     const std::uint8_t two[] = {2};
     pad.SetMemory(MemoryArea::Settings, 0, two);
-    ASSERT_TRUE(m_device->OpenNotificationChannel(ConsumerPath(pad, false)));
+    ASSERT_TRUE(m_device->OpenNotificationChannel(kTypeMousePad, ConsumerPath(pad, false)));
     pad.SendNotification(0x0401);
     ASSERT_TRUE(m_queue.RunUntil([&] { return m_reported == 2; }, 3000));
 
@@ -107,7 +107,7 @@ TEST_F(MousePadDeviceTest, ReadBackFollowsTheActiveRecordAndReportsIt)
     EXPECT_TRUE(std::equal(current.begin(), current.end(), record.begin()));
     EXPECT_EQ(m_device->ActiveRecord(), 2);
     EXPECT_EQ(m_device->LightSelection().selectItem, 1);
-    EXPECT_EQ(m_device->LightSelection().speed, 3);
+    EXPECT_EQ(m_device->LightSelection().speed, 2); // as the factory default profile
 }
 
 TEST_F(MousePadDeviceTest, AFailedReadBackKeepsTheRecordItHad)

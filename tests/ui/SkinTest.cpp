@@ -1,5 +1,5 @@
-// The skin frame and the background observer: pictures are remembered in
-// "main.ini", colours are not.
+// The skin frame and the background observer: every choice is remembered in
+// "main.ini" and read back as the background of the next start.
 #include "UiTestSupport.h"
 #include "support/TempDir.h"
 
@@ -8,6 +8,7 @@
 #include "ui/SkinFrame.h"
 #include "ui/SkinSettings.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <filesystem>
@@ -58,7 +59,7 @@ protected:
     CSkinFrame *m_frame = nullptr;
 };
 
-TEST_F(SkinTest, AColourIsBroadcastButNotWritten)
+TEST_F(SkinTest, AColourIsBroadcastAndRememberedUntilAPictureIsChosen)
 {
     QPushButton *swatch = Button("skin_color_btn", 1);
     ASSERT_NE(swatch, nullptr);
@@ -66,7 +67,16 @@ TEST_F(SkinTest, AColourIsBroadcastButNotWritten)
     ASSERT_EQ(m_receiver.received.size(), 1u);
     EXPECT_TRUE(m_receiver.received[0].bColor);
     EXPECT_EQ(m_receiver.received[0].bkcolor, 0xFF1B2330u);
-    EXPECT_FALSE(std::filesystem::exists(SkinSettings::MainIniPath()));
+    SkinChangedParam saved;
+    ASSERT_TRUE(SkinSettings::SavedBackground(saved));
+    EXPECT_TRUE(saved.bColor);
+    EXPECT_EQ(saved.bkcolor, 0xFF1B2330u);
+    EXPECT_EQ(Ini("IMAGE"), "<none>"); // the picture keys keep their meaning
+
+    Button("skin_image_btn", 2)->click();
+    ASSERT_TRUE(SkinSettings::SavedBackground(saved));
+    EXPECT_FALSE(saved.bColor);
+    EXPECT_EQ(saved.bgimage, ControlUtil::UserData(Button("skin_image_btn", 2)));
 }
 
 TEST_F(SkinTest, APictureIsBroadcastAndWrittenAndAResetWritesTheDefault)
@@ -86,17 +96,26 @@ TEST_F(SkinTest, APictureIsBroadcastAndWrittenAndAResetWritesTheDefault)
     EXPECT_EQ(Ini("IMAGE"), "common/background.png");
 }
 
-TEST_F(SkinTest, ACustomFileIsBroadcastOnlyAndCancellingChangesNothing)
+TEST_F(SkinTest, ACustomFileIsRememberedWhileItExistsAndCancellingChangesNothing)
 {
     QString chosen;
     m_frame->ChooseFile = [&chosen] { return chosen; };
     Button("skin_Custom")->click();
     EXPECT_TRUE(m_receiver.received.empty());
-    chosen = "/home/user/wall.png";
+    EXPECT_FALSE(std::filesystem::exists(SkinSettings::MainIniPath()));
+
+    const auto wall = m_home.path() / "wall.png";
+    QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString(wall.string()));
+    chosen = QString::fromStdString(wall.string());
     Button("skin_Custom")->click();
     ASSERT_EQ(m_receiver.received.size(), 1u);
     EXPECT_EQ(m_receiver.received[0].bgimage, chosen);
-    EXPECT_FALSE(std::filesystem::exists(SkinSettings::MainIniPath()));
+    SkinChangedParam saved;
+    ASSERT_TRUE(SkinSettings::SavedBackground(saved));
+    EXPECT_EQ(saved.bgimage, chosen);
+    // A picture that is gone leaves the layout's own background.
+    std::filesystem::remove(wall);
+    EXPECT_FALSE(SkinSettings::SavedBackground(saved));
 }
 
 TEST_F(SkinTest, TheTabsSwitchBetweenPicturesAndColours)

@@ -1,4 +1,4 @@
-#include "device/FunctionPage.h"
+#include "family/FunctionPage.h"
 
 FunctionTabs FunctionPageTabs(int page, int typeCode)
 {

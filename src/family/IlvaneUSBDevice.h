@@ -1,9 +1,9 @@
 #pragma once
 
 #include "device/DeviceCatalogue.h"
-#include "device/DeviceEntry.h"
 #include "device/DeviceLink.h"
-#include "device/DevicePage.h"
+#include "family/DeviceEntry.h"
+#include "family/DevicePage.h"
 #include "lighting/LightingLoop.h"
 #include "lighting/ZoneState.h"
 #include "profile/KeyAssignment.h"
@@ -41,6 +41,10 @@ public:
     static constexpr std::size_t kLightStreamBuffer = 512;
     static constexpr std::uint32_t kStreamBackOffMs = 200;
     static constexpr std::chrono::milliseconds kWiredFramePeriod{5};
+    // Something the user must be told about the device: posted to the main
+    // window with the family's notice number in wParam and the device's
+    // catalogue index in lParam; NoticeTextId names the text to show.
+    static constexpr unsigned kMsgDeviceNotice = 0x0D10;
 
     // typeCode: the family's wired type code (1, 2, 3 or 7).
     explicit CIlvaneUSBDevice(int typeCode);
@@ -103,6 +107,22 @@ public:
     virtual void SelectKey(int key) { m_selectedKey = key; }
     virtual void OnAudioFrame(std::span<const std::int32_t> /*bands*/, int /*count*/) {}
     virtual void OnAudioFrameEnd(std::span<const std::int32_t> /*values*/, int /*count*/) {}
+    // Called once the main window has built the device's page and list
+    // entry: what lives as long as the page starts here (the headset starts
+    // its audio library).
+    virtual void OnPageBuilt() {}
+    // The language-file id of the text of a notice this family posts
+    // (kMsgDeviceNotice); empty for a number it does not post.
+    virtual const char *NoticeTextId(unsigned /*notice*/) const { return ""; }
+    // The consumer-control interface of type typeCode, on which the device
+    // reports changes made on the device itself: opening it starts its
+    // listener (false when it cannot be opened); closing stops the listener.
+    virtual bool OpenNotificationChannel(int /*typeCode*/, const std::string & /*path*/)
+    {
+        return false;
+    }
+    virtual void CloseNotificationChannel(int /*typeCode*/) {}
+    virtual bool NotificationChannelOpen(int /*typeCode*/) const { return false; }
 
     // --- The two halves of a light frame. ---
     // Shows the zones on the page's light buttons (UI thread).
@@ -184,6 +204,8 @@ protected:
     // The link is open, runs through the receiver and the device answers.
     bool LinkPeerPresent();
     void SetLightSelectionRecord(const LightInfoRecord &selection);
+    // Posts kMsgDeviceNotice to the main window (nothing without one).
+    void PostNotice(unsigned notice);
     // Starts the entry's settings read-back timer (1002), due in delayMs;
     // nothing without a main window or an entry timer target.
     void ScheduleSettingsReadBack(unsigned delayMs);

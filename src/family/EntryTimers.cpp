@@ -1,6 +1,6 @@
-#include "device/EntryTimers.h"
+#include "family/EntryTimers.h"
 
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 
 const std::array<EntryTimerInfo, 6> &EntryTimerTable()
 {

@@ -1,4 +1,4 @@
-#include "device/FamilyPaths.h"
+#include "family/FamilyPaths.h"
 
 #include "platform/Folders.h"
 

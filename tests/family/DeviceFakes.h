@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/DeviceEntry.h"
-#include "device/DevicePage.h"
-#include "device/IlvaneUSBDevice.h"
+#include "family/DeviceEntry.h"
+#include "family/DevicePage.h"
+#include "family/IlvaneUSBDevice.h"
 #include "lighting/TickClock.h"
 
 #include <array>

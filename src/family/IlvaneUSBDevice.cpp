@@ -1,8 +1,8 @@
-#include "device/IlvaneUSBDevice.h"
+#include "family/IlvaneUSBDevice.h"
 
-#include "device/EntryTimers.h"
-#include "device/FamilyPaths.h"
-#include "device/FunctionPage.h"
+#include "family/EntryTimers.h"
+#include "family/FamilyPaths.h"
+#include "family/FunctionPage.h"
 #include "lighting/BaseEffects.h"
 #include "lighting/LightLists.h"
 #include "lighting/LightSelectionWords.h"
@@ -314,6 +314,12 @@ std::filesystem::path CIlvaneUSBDevice::DefaultDataFile() const
 std::filesystem::path CIlvaneUSBDevice::UserDataFolder() const
 {
     return FamilyUserDataFolder(m_familyName);
+}
+
+void CIlvaneUSBDevice::PostNotice(unsigned notice)
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->Post(kMsgDeviceNotice, WParam(notice), LParam(m_catalogueIndex));
 }
 
 void CIlvaneUSBDevice::ScheduleSettingsReadBack(unsigned delayMs)

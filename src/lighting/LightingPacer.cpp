@@ -1,4 +1,4 @@
-#include "mouse/LightingPacer.h"
+#include "lighting/LightingPacer.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "device/EntryTimers.h"
-#include "device/DeviceFakes.h"
+#include "family/EntryTimers.h"
+#include "family/DeviceFakes.h"
 
 #include <gtest/gtest.h>
 

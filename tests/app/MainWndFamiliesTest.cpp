@@ -1,0 +1,116 @@
+// The main window with the families that arrive after start-up (mousepad,
+// headset): what each family starts when it is attached, driven through the
+// real window on the emulated back-end.
+#include "app/DeviceOptionUI.h"
+#include "app/MainWnd.h"
+#include "device/DeviceCatalogue.h"
+#include "device/EmulatedHidBackend.h"
+#include "device/HidBackend.h"
+#include "emulator/Emulator.h"
+#include "family/IlvaneUSBDevice.h"
+#include "support/TempDir.h"
+#include "ui/ControlUtil.h"
+#include "ui/MsgWnd.h"
+#include "ui/UiStartup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+class MainWndFamiliesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static bool started = false;
+        if (!started) {
+            UiStartup::Initialise(*qApp);
+            started = true;
+        }
+        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
+        m_emulator = std::make_shared<CEmulator>();
+        SetHidBackend(m_emulator->SharedBackend());
+        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
+        ASSERT_TRUE(m_window->CreateMain());
+        ASSERT_TRUE(m_window->WindowInit());
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetHidBackend(nullptr);
+        m_emulator.reset();
+    }
+    CDeviceOptionUI *Entry(int type)
+    {
+        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
+    }
+    bool WaitFor(const std::function<bool()> &done, int ms = 5000)
+    {
+        return QTest::qWaitFor(done, ms);
+    }
+    // The open message windows' texts.
+    static QStringList MessageTexts()
+    {
+        QStringList texts;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *msg = qobject_cast<CMsgWnd *>(w); msg != nullptr && msg->isVisible())
+                if (auto *label = ControlUtil::Find<QLabel>(msg->Root(), "MessageText"))
+                    texts << label->text();
+        return texts;
+    }
+
+    TempDir m_home;
+    std::shared_ptr<CEmulator> m_emulator;
+    std::unique_ptr<CMainWnd> m_window;
+};
+
+// A change made with the mousepad's own button arrives on its
+// consumer-control interface; the window listens there as it does for the
+// mouse and keyboard, and the entry's timer reads the record back.
+TEST_F(MainWndFamiliesTest, TheMousepadsButtonIsHeard)
+{
+    CDeviceModel &pad = m_emulator->AddMousePad();
+    ASSERT_TRUE(WaitFor([&] {
+        return Entry(kTypeMousePad) != nullptr && Entry(kTypeMousePad)->IsEntryVisible() &&
+               Entry(kTypeMousePad)->Device()->Link().IsOpen() &&
+               Entry(kTypeMousePad)->WorkerIdle();
+    }));
+    CIlvaneUSBDevice *device = Entry(kTypeMousePad)->Device();
+    ASSERT_TRUE(WaitFor([&] { return device->NotificationChannelOpen(kTypeMousePad); }));
+    pad.ClearLog();
+    pad.ChangeSettingOnDevice(2, 1);
+    const auto recordRead = [&] {
+        const std::vector<std::uint8_t> commands = pad.ReceivedCommands();
+        return std::find(commands.begin(), commands.end(), 0x05) != commands.end();
+    };
+    EXPECT_TRUE(WaitFor(recordRead));
+    m_emulator->Unplug(pad);
+    EXPECT_TRUE(WaitFor([&] { return !device->NotificationChannelOpen(kTypeMousePad); }));
+}
+
+// The headset starts its audio library when it is attached; when the
+// library cannot start, the user reads why in the window.
+TEST_F(MainWndFamiliesTest, AHeadsetWhoseAudioLibraryFailsTellsTheUser)
+{
+    const char *before = std::getenv("PULSE_SERVER");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("PULSE_SERVER", (m_home.path() / "no-sound-server").c_str(), 1);
+    m_emulator->AddHeadset();
+    const bool shown = WaitFor([&] { return !MessageTexts().isEmpty(); });
+    if (before != nullptr)
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(MessageTexts(), QStringList{"ConfLibInit called failed!"});
+    ASSERT_NE(Entry(kTypeHeadset), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return Entry(kTypeHeadset)->IsEntryVisible(); }));
+}
+
+} // namespace
