@@ -105,16 +105,17 @@ set(VORNEL_PACKAGE_MAINTAINER "VORNEL Linux maintainers <linux@vornel.invalid>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${VORNEL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator for VORNEL gaming mice, keyboards and headsets")
+# The extended description; the synopsis is the summary above. CPack indents
+# the lines and turns the empty one into the paragraph mark.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "configurator for VORNEL gaming mice, keyboards and headsets
- vornel sets up the VORNEL mouse and keyboard (wired or through their
- 2.4 GHz receivers), the lit mousepad and the USB headset: DPI stages,
- report rate, the function of every button and key, macros recorded from
- live input, lighting effects (also following the sound being played) and
- the headset's equaliser, microphone and surround settings.
- .
- vornelctl offers the same settings on the command line, for scripts and
- diagnosis. A udev rule gives the user at the seat access to the devices.")
+    "vornel sets up the VORNEL mouse and keyboard (wired or through their
+2.4 GHz receivers), the lit mousepad and the USB headset: DPI stages,
+report rate, the function of every button and key, macros recorded from
+live input, lighting effects (also following the sound being played) and
+the headset's equaliser, microphone and surround settings.
+
+vornelctl offers the same settings on the command line, for scripts and
+diagnosis. A udev rule gives the user at the seat access to the devices.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

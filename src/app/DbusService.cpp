@@ -2,6 +2,7 @@
 
 #include "app/AppRules.h"
 #include "app/MainWnd.h"
+#include "coordination/LightingCoordinator.h"
 #include "device/DeviceMessages.h"
 #include "platform/Trace.h"
 
@@ -63,11 +64,13 @@ void CDbusService::UpdaterStatus(int wParam, int lParam)
     Trace("updater status %d %d", wParam, lParam);
 }
 
-void CDbusService::GameEvent(const QString &name)
+void CDbusService::GameEvent(const QString &name, int wParam, int lParam)
 {
-    if (name == "Game_Start" || name == "Game_End" || name == "Game_Kill" || name == "Game_Death")
-        if (m_window.IsAwake())
-            emit m_window.GameEvent(name);
+    const std::string event = name.toStdString();
+    if (!CGameEventLighting::IsEventName(event) || !m_window.IsAwake())
+        return;
+    emit m_window.GameEvent(name);
+    m_window.Lighting().GameEvents().Post({event, wParam, lParam});
 }
 
 void CDbusService::OnPrepareForSleep(bool sleeping)

@@ -39,8 +39,10 @@ public slots:
     Q_SCRIPTABLE QByteArray WorkToolQuery();
     // The firmware updater's status, for the settings window.
     Q_SCRIPTABLE void UpdaterStatus(int wParam, int lParam);
-    // "Game_Start", "Game_End", "Game_Kill" or "Game_Death".
-    Q_SCRIPTABLE void GameEvent(const QString &name);
+    // "Game_Start", "Game_End", "Game_Kill" or "Game_Death"; wParam 0-2
+    // shows effect lParam on every connected device for 5 s, other values
+    // only restart the 5 s.
+    Q_SCRIPTABLE void GameEvent(const QString &name, int wParam, int lParam);
 
 signals:
     // Emitted at start (1, 1) and whenever the lighting control changes

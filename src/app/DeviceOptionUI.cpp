@@ -80,7 +80,7 @@ void CDeviceOptionUI::SetDeviceType(int typeCode, int variant)
         return; // a mousepad of an unknown kind keeps its icons
     m_iconStem = QString::fromStdString(stem);
     if (m_select != nullptr)
-        m_select->setToolTip(CTextResources::Instance().GetText(QString::fromStdString(tooltip)));
+        SetToolTipId(m_select, QString::fromStdString(tooltip));
     RefreshIcons();
 }
 

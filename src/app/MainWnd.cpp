@@ -4,17 +4,21 @@
 #include "app/DeviceNotice.h"
 #include "app/DevicePageUI.h"
 #include "app/WindowShell.h"
+#include "coordination/LightingCoordinator.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceMessages.h"
 #include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
+#include "ui/DpiScaler.h"
 #include "ui/LanguageManager.h"
 #include "ui/OptionUI.h"
+#include "ui/ShellSettings.h"
 #include "ui/SkinFrame.h"
 #include "ui/SkinResources.h"
 #include "ui/TextResources.h"
+#include "update/ui/SetWnd.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,7 +55,8 @@ QWidget *CMainWnd::CMainTags::CreateControl(const QString &tag, QWidget *parent)
 }
 
 CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
-    : CWindowBase(parent), m_backend(std::move(backend))
+    : CWindowBase(parent), m_backend(std::move(backend)),
+      m_lighting(std::make_unique<CLightingCoordinator>())
 {
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(CSkinResources::Instance().ExistingImagePath("common/logo.svg")));
@@ -59,6 +64,9 @@ CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
 
 CMainWnd::~CMainWnd()
 {
+    CLanguageManager::Shared().OnApplied = nullptr;
+    if (CSetWnd *settings = CSetWnd::Current())
+        delete settings;
     delete m_shell;
     m_shell = nullptr;
     StopThreads();
@@ -74,6 +82,7 @@ CMainWnd::~CMainWnd()
         if (family->page != nullptr)
             family->page->SetPreviewSource(nullptr);
         if (family->device) {
+            m_lighting->Roster().Remove(family->device.get());
             family->device->BindPage(nullptr);
             family->device->BindEntry(nullptr);
             family->device->SetEntryTimerTarget(nullptr);
@@ -100,7 +109,8 @@ bool CMainWnd::WindowInit()
 {
     // Other programs learn that this one drives the lighting.
     emit LightControlAnnounced(1);
-    CLanguageManager languages;
+    CLanguageManager &languages = CLanguageManager::Shared();
+    languages.OnApplied = [this](int) { OnLanguageApplied(); };
     languages.ApplyLanguage(languages.SavedLanguageIndex());
     m_slots = catalogue::InterfaceSlots();
     // The mouse and the keyboard are listed before any device is found.
@@ -109,6 +119,8 @@ bool CMainWnd::WindowInit()
     UpdateNoDevice();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_screenSize = screen->size() * screen->devicePixelRatio();
+    m_lighting->SetScreenSize(m_screenSize.width(), m_screenSize.height());
+    m_lighting->Start();
     hide(); // shown once the polling thread has looked at every device
     m_discovery = std::make_unique<CDeviceDiscovery>(*this, m_slots, m_backend);
     const bool started = m_discovery->Start();
@@ -119,6 +131,7 @@ bool CMainWnd::WindowInit()
 
 void CMainWnd::StopThreads()
 {
+    m_lighting->Stop();
     if (m_discovery) {
         m_discovery->Stop(1000);
         m_discovery.reset();
@@ -236,6 +249,12 @@ void CMainWnd::OnTimer(unsigned id)
 LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
 {
     if (msg == kUwmProductMsg) {
+        // The polling thread's first pass: a program started hidden stays
+        // in the tray.
+        const bool first = !m_firstShowDone;
+        m_firstShowDone = true;
+        if (first && ShellSettings::StartHidden() && QSystemTrayIcon::isSystemTrayAvailable())
+            return 0;
         ShowAndRaise();
         return 0;
     }
@@ -258,13 +277,15 @@ LParam CMainWnd::HandleMessage(unsigned msg, WParam wParam, LParam lParam)
     case kMsgShowProgress:
         ControlUtil::SetVisible(Root(), "setting_progress", true);
         break;
-    case kMsgLanguageChanged: {
-        CLanguageManager().ApplyLanguage(int(wParam));
-        for (auto &family : m_families)
-            if (family->device)
-                family->device->RefreshPage();
+    case kMsgLanguageChanged:
+        CLanguageManager::Shared().ApplyLanguage(int(wParam));
+        // A rebuilt font table comes at the layouts' own scale.
+        if (Dpi() != 96)
+            DpiScaler::Apply(Root(), Dpi());
         break;
-    }
+    case kMsgOpenSettings:
+        OpenSettings(false);
+        break;
     case kMsgClearUpdateBadge:
         if (QWidget *badge = ControlUtil::Find(Root(), "setbtn"))
             badge->setProperty("foreimage", QString());
@@ -310,9 +331,8 @@ void CMainWnd::OnPrepareForSleep(bool sleeping)
 void CMainWnd::SetLightControlState(int state)
 {
     m_lightControl = state != 0 ? 1 : 0;
-    ControlUtil::SetText(Root(), "control_light_status",
-                         m_lightControl != 0 ? QStringLiteral("控制灯光")
-                                             : QStringLiteral("不控制灯光"));
+    SetTextId(ControlUtil::Find(Root(), "control_light_status"),
+              m_lightControl != 0 ? "control_light_text" : "no_control_light_text");
     for (auto &family : m_families)
         if (family->device)
             family->device->SetSoftwareLighting(m_lightControl != 0);
@@ -351,9 +371,11 @@ void CMainWnd::Notify(TNotifyUI &msg)
 void CMainWnd::OnTitleClick(const QString &name)
 {
     if (name == QLatin1String("closebtn")) {
-        // Closing keeps the program running in the tray; without a tray
-        // there would be no way back to the window, so it ends the program.
-        if (m_tray != nullptr && QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Closing keeps the program running in the tray, unless the user
+        // chose to quit on close; without a tray there would be no way back
+        // to the window, so it ends the program.
+        if (ShellSettings::CloseToTray() && m_tray != nullptr &&
+            QSystemTrayIcon::isSystemTrayAvailable()) {
             hide();
             SetBackgroundMark(true);
         } else {
@@ -369,8 +391,9 @@ void CMainWnd::OnTitleClick(const QString &name)
         // The skin frame drops down from its button.
         if (QWidget *button = ControlUtil::Find(Root(), "skinbtn"))
             CSkinFrame::Open(button);
+    } else if (name == QLatin1String("setbtn")) {
+        OpenSettings(true);
     }
-    // "setbtn": the settings window, once it exists.
 }
 
 void CMainWnd::closeEvent(QCloseEvent *event)
@@ -454,17 +477,22 @@ void CMainWnd::FitToMonitor()
 void CMainWnd::CreateTray()
 {
     m_trayMenu = new QMenu(this);
-    CTextResources &texts = CTextResources::Instance();
-    QAction *about = m_trayMenu->addAction(texts.GetText("about_menu_text"));
+    QAction *settings = m_trayMenu->addAction(QString());
+    SetActionTextId(settings, "setwnd_menu_text");
+    settings->setObjectName("setwnd_menu");
+    connect(settings, &QAction::triggered, this, [this] { OpenSettings(false); });
+    QAction *about = m_trayMenu->addAction(QString());
+    SetActionTextId(about, "about_menu_text");
     about->setObjectName("about_menu");
     connect(about, &QAction::triggered, this, [this] { CAboutWnd::Open(this, kRelease); });
-    QAction *exit = m_trayMenu->addAction(texts.GetText("exit_menu_text"));
+    QAction *exit = m_trayMenu->addAction(QString());
+    SetActionTextId(exit, "exit_menu_text");
     exit->setObjectName("exit");
     connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(windowIcon(), this);
-    m_tray->setToolTip(kTitle);
+    m_tray->setToolTip(LookupText("tray_tooltip_text"));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
             ShowOrHide();

@@ -7,6 +7,7 @@
 #include "ui/LayoutTagTable.h"
 #include "ui/UiTimers.h"
 #include "ui/WindowBase.h"
+#include "update/UpdateProducts.h"
 
 #include <QList>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class CDeviceDiscovery;
+class CLightingCoordinator;
 class CDevicePageUI;
 class CWindowShell;
 class CMpDevicePowerUI;
@@ -119,6 +121,17 @@ public:
     void SetLightControlState(int state);
     int LightControlState() const { return m_lightControl; }
     bool IsInitialised() const { return m_initDone; }
+    // Synchronised lighting, game events and the audio-reactive lighting.
+    CLightingCoordinator &Lighting() { return *m_lighting; }
+
+    // --- settings (MainWndSettings.cpp) ---
+    // Opens the settings window: beside the title bar's "setbtn", or centred.
+    void OpenSettings(bool besideSetButton);
+    // The update items of the connected devices and of the program.
+    std::vector<UpdateItem> UpdateItems() const;
+    // After a language switch: the texts the window composes itself, and the
+    // open small windows.
+    void OnLanguageApplied();
     bool TrayMenuOpen() const;
     // Activation, hover, monitor changes, the background and the title-bar
     // menu.
@@ -178,6 +191,7 @@ private:
     CUiTimers m_timers;
     std::vector<InterfaceRow> m_slots;
     std::unique_ptr<CDeviceDiscovery> m_discovery;
+    std::unique_ptr<CLightingCoordinator> m_lighting;
     std::vector<std::unique_ptr<Family>> m_families;
     QList<CDeviceOptionUI *> m_entries;
     CWindowShell *m_shell = nullptr;
@@ -192,4 +206,5 @@ private:
     bool m_initDone = false;
     bool m_exiting = false;
     bool m_displayChanged = false;
+    bool m_firstShowDone = false;
 };

@@ -6,6 +6,7 @@
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
 #include "app/WindowShell.h"
+#include "coordination/LightingCoordinator.h"
 #include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
 #include "ui/ControlUtil.h"
@@ -13,6 +14,7 @@
 #include "ui/DpiScaler.h"
 #include "ui/MpDevicePowerUI.h"
 #include "ui/OptionUI.h"
+#include "ui/TextResources.h"
 
 #include <QBoxLayout>
 #include <QStackedWidget>
@@ -105,7 +107,13 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     entry->SetPowerIndicator(family->power, powerIndex);
     entry->SetDeviceType(row.typeCode, row.variant);
     entry->SetEntryVisible(false);
-    ControlUtil::SetText(entryTree, "device_select_name", row.familyName);
+    // The entry's name comes from the language files, as its tooltip does.
+    std::string iconStem, nameId;
+    if (AppRules::EntryIcon(row.typeCode, row.variant, iconStem, nameId))
+        SetTextId(ControlUtil::Find(entryTree, "device_select_name"),
+                  QString::fromStdString(nameId));
+    else
+        ControlUtil::SetText(entryTree, "device_select_name", row.familyName);
     entry->SetDevice(&dev);
     dev.BindEntry(entry);
     // Changes made on the device itself are read back through the entry's timers.
@@ -117,6 +125,7 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
         DpiScaler::Apply(powerTree, Dpi());
     }
     m_entries.push_back(entry);
+    m_lighting->Roster().Add(&dev);
     m_families.push_back(std::move(family));
     // What lives as long as the page starts now (the headset's audio library).
     dev.OnPageBuilt();
@@ -327,6 +336,7 @@ void CMainWnd::ShowEntry(int index, bool visible, bool select)
     if (synchronised < 2)
         for (CDeviceOptionUI *e : m_entries)
             e->SetSynchronised(false);
+    m_lighting->Roster().SetSelected(SelectedDevice());
 }
 
 void CMainWnd::HideEntry(int index)

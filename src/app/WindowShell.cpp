@@ -129,8 +129,7 @@ void CWindowShell::AddMenuButton()
     m_menuButton->setProperty("styleClass", minButton->property("styleClass"));
     m_menuButton->setMinimumSize(minButton->minimumSize());
     m_menuButton->setMaximumSize(minButton->maximumSize());
-    m_menuButton->setFocusPolicy(Qt::NoFocus);
-    ControlUtil::SetBkImage(m_menuButton, "file='common/menu.svg'");
+    m_menuButton->setFocusPolicy(Qt::NoFocus); // its picture comes from the style sheet
     bar->insertWidget(bar->indexOf(minButton), m_menuButton);
     m_menu = new QMenu(&m_window);
     m_menu->setObjectName("title_menu");

@@ -41,3 +41,5 @@ VORNEL_COMMAND("help", RunHelpCommand, "[COMMAND [FAMILY]]",
                "help on a command; help set FAMILY lists the family's settings")
 VORNEL_COMMAND("man", RunManCommand, "[vornelctl|vornel]",
                "print the manual page, in roff, made from the same tables as the help")
+VORNEL_COMMAND("event", RunEventCommand, "NAME [EFFECT [VARIANT]]",
+               "a game event: every device shows EFFECT (or flashes) for 5 s")

@@ -5,9 +5,11 @@
 #include "device/HidBackend.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <json/json.h>
 #include <ostream>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,7 @@ struct Listed
     std::uint16_t version = 0;
     bool batteryKnown = false;
     bool asleep = false;
+    bool noAccess = false; // the node cannot be opened for lack of permission
     std::array<std::uint8_t, 6> status{};
 };
 
@@ -48,8 +51,12 @@ void ReadBattery(Listed &device)
 {
     CDeviceLink link;
     CHidDevice &channel = device.wireless ? link.WirelessChannel() : link.WiredChannel();
-    if (!channel.Open(device.path, true, true, true, false))
+    if (!channel.Open(device.path, true, true, true, false)) {
+        const std::string node = device.path.substr(0, device.path.find('#'));
+        device.noAccess =
+            access(node.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
         return;
+    }
     link.SetLinkMode(device.wireless ? CDeviceLink::kModeWireless : CDeviceLink::kModeWired);
     link.SetOpen(true);
     if (device.wireless && link.QueryPresence() != 1) {
@@ -115,6 +122,7 @@ int RunListCommand(CCliContext &context, const std::vector<std::string> &args)
             item["power"] =
                 device.batteryKnown ? Json::Value(PowerText(device.status[1])) : Json::Value();
             item["asleep"] = device.asleep;
+            item["access"] = !device.noAccess;
             list.append(item);
             continue;
         }
@@ -127,6 +135,8 @@ int RunListCommand(CCliContext &context, const std::vector<std::string> &args)
                     PowerText(device.status[1]);
         else if (device.asleep)
             line += "  asleep or out of range";
+        else if (device.noAccess)
+            line += "  no permission to open it (see vornelctl udev-rules)";
         context.Out() << line << '\n';
     }
     if (context.Json())

@@ -133,7 +133,8 @@ std::vector<SettingDef> MouseDefs()
         SettingDef x = Number(stage, 1, 65535, "DPI",
                               "resolution of DPI stage " + std::to_string(i) +
                                   " (both axes unless " + stage + ".y is given)");
-        x.deviceRange = "the mouse's lowest to highest resolution, in its steps";
+        x.deviceRange = "the mouse's lowest to highest resolution, in its steps (see "
+                        "vornelctl info mouse)";
         d.push_back(x);
         d.push_back(
             Flag(stage + ".enabled", "whether the DPI button reaches stage " + std::to_string(i)));
@@ -287,7 +288,8 @@ std::string SettingDef::RangeText() const
         const std::string range = !deviceRange.empty()
                                       ? deviceRange
                                       : std::to_string(low) + " to " + std::to_string(high);
-        return (text.empty() ? range : text + " or " + range) + unitText;
+        return (text.empty() ? range : text + " or " + range) +
+               (deviceRange.empty() ? unitText : std::string());
     }
     if (openFrom >= 0)
         return text + unitText + ", or by number: " + std::to_string(low) + " to " +

@@ -3,10 +3,14 @@
 // over a cable, on deadlines), so the frames can be watched with
 // --trace-frames. The keyboard draws most of its
 // effects itself; it is streamed to only for the effects the program draws
-// (audio-reactive and external colour), as the configurator does.
+// (audio-reactive and external colour), as the configurator does. While the
+// audio-reactive effect is selected the computer's audio is captured as in
+// the configurator, and a line a second shows the band levels the keyboard
+// draws.
 #include "cli/CliContext.h"
 #include "cli/FamilyDevice.h"
 #include "cli/SettingsTable.h"
+#include "coordination/AudioLighting.h"
 #include "device/DeviceCatalogue.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "mouse/IlvaneMouseDevice.h"
@@ -14,7 +18,11 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +51,19 @@ Streamed MakeDevice(const std::string &family)
     return {};
 }
 
+// The 25 band levels as one line of characters, quiet to loud.
+std::string LevelsLine(const std::array<std::int32_t, CAudioBands::kKeyboardBands> &levels)
+{
+    static constexpr char kShades[] = " .:-=+*#%@";
+    std::string line;
+    for (const std::int32_t level : levels) {
+        // A band at 2000 or more draws a full column on the keyboard.
+        const int shade = std::clamp(level, 0, 2000) * 9 / 2000;
+        line += kShades[shade];
+    }
+    return line;
+}
+
 } // namespace
 
 int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
@@ -64,6 +85,11 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
         return opened;
     // The family's connection starts its lighting thread, which streams.
     device.OnDeviceOpened();
+
+    CDeviceRoster roster;
+    roster.Add(&device);
+    CAudioLighting audio(roster);
+    audio.Start();
 
     const int period = device.Link().IsWireless() ? kWirelessFrameMs : kWiredFrameMs;
     const int effect = device.LightSelection().selectItem;
@@ -96,6 +122,23 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
     } else {
         context.Out() << what << '\n';
     }
-    context.Interrupt().Wait(*seconds * 1000);
+    // The lighting thread streams; this thread only prints the audio line.
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(*seconds);
+    auto nextLine = start + std::chrono::seconds(1);
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now()) {
+        const auto wake = std::min(end, nextLine);
+        const int ms =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count());
+        if (context.Interrupt().Wait(std::max(ms, 1)))
+            break;
+        if (std::chrono::steady_clock::now() >= nextLine) {
+            nextLine += std::chrono::seconds(1);
+            if (audio.Capture().Running())
+                context.Out() << "audio " << audio.Capture().Source() << " |"
+                              << LevelsLine(audio.LastKeyboardLevels()) << "|" << std::endl;
+        }
+    }
+    audio.Stop();
     return kExitOk;
 }

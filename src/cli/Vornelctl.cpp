@@ -183,6 +183,11 @@ int RunVornelctl(const std::vector<std::string> &args, std::ostream &out, std::o
     if (command == nullptr)
         return EarlyError(args, out, err, "unknown command '" + name + "' (see vornelctl --help)");
     std::vector<std::string> rest(args.begin() + at + 1, args.end());
+    // --json may follow the command too (vornelctl get mouse --json).
+    if (const auto json = std::find(rest.begin(), rest.end(), "--json"); json != rest.end()) {
+        rest.erase(json);
+        options.json = true;
+    }
     // COMMAND --help is help COMMAND (with the family of get and set).
     if (WantsHelp(rest) && name != "help") {
         rest.erase(std::remove_if(rest.begin(), rest.end(),

@@ -23,14 +23,30 @@ bool NeedsFontRebuild(int index)
 
 } // namespace
 
-CLanguageManager::CLanguageManager() : CLanguageManager(DefaultConfigFile(), DefaultSettingsFile())
-{
-}
+// The default files are looked up at each use: the user's folders may
+// change while the program runs (tests point them elsewhere).
+CLanguageManager::CLanguageManager() = default;
 
 CLanguageManager::CLanguageManager(std::filesystem::path configFile,
                                    std::filesystem::path settingsFile)
     : m_configFile(std::move(configFile)), m_settingsFile(std::move(settingsFile))
 {
+}
+
+std::filesystem::path CLanguageManager::ConfigFile() const
+{
+    return m_configFile.empty() ? DefaultConfigFile() : m_configFile;
+}
+
+std::filesystem::path CLanguageManager::SettingsFile() const
+{
+    return m_settingsFile.empty() ? DefaultSettingsFile() : m_settingsFile;
+}
+
+CLanguageManager &CLanguageManager::Shared()
+{
+    static CLanguageManager shared;
+    return shared;
 }
 
 std::filesystem::path CLanguageManager::DefaultConfigFile()
@@ -47,7 +63,7 @@ std::vector<LanguageEntry> CLanguageManager::Languages() const
 {
     std::vector<LanguageEntry> result;
     try {
-        const Json::Value root = CJsonFileUtil().readjsonFile(m_configFile);
+        const Json::Value root = CJsonFileUtil().readjsonFile(ConfigFile());
         if (!root.isObject() || !root["Language"].isArray())
             return result;
         const Json::Value &list = root["Language"];
@@ -71,7 +87,7 @@ std::vector<LanguageEntry> CLanguageManager::Languages() const
 
 int CLanguageManager::SavedLanguageIndex() const
 {
-    const std::string saved = IniFile::ReadString(m_settingsFile, kSettingsSection, kLanguageKey);
+    const std::string saved = IniFile::ReadString(SettingsFile(), kSettingsSection, kLanguageKey);
     if (saved.empty())
         return 0;
     bool ok = false;
@@ -88,7 +104,7 @@ int CLanguageManager::SavedLanguageIndex() const
 
 void CLanguageManager::SaveLanguageId(int id) const
 {
-    if (!IniFile::WriteString(m_settingsFile, kSettingsSection, kLanguageKey, std::to_string(id)))
+    if (!IniFile::WriteString(SettingsFile(), kSettingsSection, kLanguageKey, std::to_string(id)))
         Trace("language setting not written");
 }
 

@@ -22,6 +22,9 @@ class CLanguageManager
 {
 public:
     CLanguageManager();
+    // The program's one language manager (its current index is the window's
+    // language); tests and tools may make their own.
+    static CLanguageManager &Shared();
     CLanguageManager(std::filesystem::path configFile, std::filesystem::path settingsFile);
 
     // The languages in file order (the position is the language index);
@@ -56,6 +59,9 @@ public:
     static std::filesystem::path DefaultSettingsFile();
 
 private:
+    std::filesystem::path ConfigFile() const;
+    std::filesystem::path SettingsFile() const;
+
     std::filesystem::path m_configFile;
     std::filesystem::path m_settingsFile;
     int m_current = -1;

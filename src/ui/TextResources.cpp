@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
@@ -22,6 +24,17 @@ void ApplyTo(QWidget *w, const CTextResources &texts)
     const QString tipId = w->property("tooltipId").toString();
     if (!tipId.isEmpty())
         w->setToolTip(texts.GetText(tipId));
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        const QString hintId = edit->property("placeholderTextId").toString();
+        if (!hintId.isEmpty())
+            edit->setPlaceholderText(texts.GetText(hintId));
+    } else if (auto *menu = qobject_cast<QMenu *>(w)) {
+        for (QAction *action : menu->actions()) {
+            const QString id = action->property("textId").toString();
+            if (!id.isEmpty())
+                action->setText(texts.GetText(id));
+        }
+    }
     if (auto *combo = qobject_cast<QComboBox *>(w)) {
         for (int i = 0; i < combo->count(); ++i) {
             const QString id = combo->itemData(i, CTextResources::kTextIdRole).toString();
@@ -112,6 +125,14 @@ void SetToolTipId(QWidget *w, const QString &id)
         return;
     w->setProperty("tooltipId", id);
     w->setToolTip(CTextResources::Instance().GetText(id));
+}
+
+void SetActionTextId(QAction *action, const QString &id)
+{
+    if (action == nullptr)
+        return;
+    action->setProperty("textId", id);
+    action->setText(CTextResources::Instance().GetText(id));
 }
 
 QString LookupText(const QString &id)

@@ -3,11 +3,13 @@
 #include <QHash>
 #include <QString>
 
+class QAction;
 class QWidget;
 
 // The texts of the current language. Controls carry text ids in the
-// properties "textId" (their text) and "tooltipId" (their tooltip); combo and
-// list items carry one in the item data role kTextIdRole. ReloadText puts the
+// properties "textId" (their text), "tooltipId" (their tooltip) and, for line
+// edits, "placeholderTextId"; combo and list items carry one in the item data
+// role kTextIdRole, menu items in their "textId" property. ReloadText puts the
 // current language's texts on every such control of the program.
 class CTextResources
 {
@@ -42,6 +44,8 @@ private:
 // Gives w the text of id (and remembers the id for language changes).
 void SetTextId(QWidget *w, const QString &id);
 void SetToolTipId(QWidget *w, const QString &id);
+// The same for a menu item (the menu re-applies it on a language change).
+void SetActionTextId(QAction *action, const QString &id);
 
 // The text of an id in the current language.
 QString LookupText(const QString &id);

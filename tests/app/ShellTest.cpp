@@ -230,6 +230,24 @@ TEST_F(ShellTest, AHighDensityPanelGetsAWindowThatFitsAndTextFollowsTheScale)
     EXPECT_NEAR(QFontInfo(title->font()).pixelSize(), small * 1.5, 1.0);
 }
 
+TEST_F(ShellTest, TheScaleOutlivesALanguageSwitch)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    m_window->SetMonitorSizeOverride({1920, 1200});
+    m_window->FitToMonitor();
+    ASSERT_EQ(m_window->Dpi(), 144);
+    QWidget *numbered = nullptr; // a control whose font comes from the font table
+    for (QWidget *w : m_window->Root()->findChildren<QWidget *>())
+        if (w->property("fontId").isValid() && (numbered = w) != nullptr)
+            break;
+    ASSERT_NE(numbered, nullptr);
+    const int scaled = numbered->font().pixelSize();
+    // Switching to and from the first language rebuilds the font table.
+    m_window->HandleMessage(CMainWnd::kMsgLanguageChanged, 1, 0);
+    m_window->HandleMessage(CMainWnd::kMsgLanguageChanged, 0, 0);
+    EXPECT_EQ(numbered->font().pixelSize(), scaled);
+}
+
 TEST_F(ShellTest, AChangeOfResolutionRefitsTheWindow)
 {
     ASSERT_TRUE(m_window->WindowInit());

@@ -155,11 +155,11 @@ TEST_F(DbusTest, PrepareForSleepPausesAndResumes)
     QSignalSpy games(m_window.get(), &CMainWnd::GameEvent);
     sleep(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsAwake(); }, 3000));
-    Call("GameEvent", {QString("Game_Start")});
+    Call("GameEvent", {QString("Game_Start"), 0, 4});
     EXPECT_EQ(games.count(), 0); // ignored while asleep
     sleep(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->IsAwake(); }, 3000));
-    Call("GameEvent", {QString("Game_Kill")});
+    Call("GameEvent", {QString("Game_Kill"), 0, 4});
     EXPECT_EQ(games.count(), 1);
 }
 

@@ -87,6 +87,7 @@ TEST_F(SettingsCommandsTest, EveryCommandKeepsTheExitContractWithAndWithoutJson)
         {{"list"}, 0, "mousepad  wired"},
         {{"info", "keyboard"}, 0, "block="},
         {{"get", "mouse"}, 0, "report-rate=1000\n"},
+        {{"get", "mousepad", "--json"}, 0, "\"effect\":\"colour-wheel\""},
         {{"set", "mouse", "effect=breathing", "report-rate=500", "dpi.1=1600"}, 0, ""},
         {{"set", "mouse", "effect=2", "brightness=3"}, 0, ""},
         {{"set", "keyboard", "six-key=on", "effect=spectrum", "report-rate=250"}, 0, ""},
@@ -102,6 +103,7 @@ TEST_F(SettingsCommandsTest, EveryCommandKeepsTheExitContractWithAndWithoutJson)
         {{"keys", "mouse"}, 0, "Forward"},
         {{"profile", "mouse", "list"}, 0, "profile"},
         {{"stream", "keyboard", "1"}, 0, "nothing is streamed"},
+        {{"stream", "mousepad", "1"}, 0, "200 frames per second"},
         // out of range: refused with the valid range, nothing changed
         {{"set", "mouse", "brightness=5"}, 2, "0 to 4"},
         {{"set", "mouse", "dpi.0=150"}, 2, "DPI in steps of"},
@@ -198,8 +200,19 @@ TEST_F(SettingsCommandsTest, ManualPagesInDocsAreTheOnesMadeFromTheTables)
         shipped << file.rdbuf();
         const CliRun run = Run({"man", program}, {}, "");
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(shipped.str(), run.out)
-            << "regenerate it: vornelctl man " << program << " > docs/man/" << program << ".1";
+        // The first line that differs, not the whole page.
+        std::istringstream want(run.out), have(shipped.str());
+        std::string wanted, had;
+        int line = 0;
+        while (std::getline(want, wanted)) {
+            ++line;
+            if (!std::getline(have, had) || had != wanted)
+                break;
+            wanted.clear();
+        }
+        EXPECT_TRUE(wanted.empty() && !std::getline(have, had))
+            << "line " << line << " should be: " << wanted << "\nregenerate it: vornelctl man "
+            << program << " > docs/man/" << program << ".1";
         // Every setting of every family is in both pages.
         for (const char *name : {"report\\-rate", "dpi.4.y", "band.10", "win\\-lock"})
             EXPECT_NE(run.out.find(name), std::string::npos) << program << ": " << name;
@@ -304,4 +317,37 @@ TEST_F(SettingsCommandsTest, TheOnlyLeftClickIsKeptUnlessForced)
     EXPECT_EQ(DemoMemory(), before);
     EXPECT_EQ(Run({"bind", "mouse", "0", "keyboard_key_A", "--force"}).status, 0);
     EXPECT_NE(DemoMemory(), before);
+}
+
+TEST_F(SettingsCommandsTest, ImportsRefuseWhatIsNotAFileOfTheFamily)
+{
+    const std::string mouseProfile = (m_data / "mouse-profile.json").string();
+    ASSERT_EQ(Run({"profile", "mouse", "export", "0", mouseProfile}, {}, "").status, 0);
+    std::ofstream(m_data / "garbage.json", std::ios::binary) << std::string("\x7f\x01\xfe{[", 5);
+    const std::string before = Run({"profile", "keyboard", "list"}, {}, "").out;
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"profile", "keyboard", "import", mouseProfile}, "is a mouse profile"},
+        {{"profile", "keyboard", "import", (m_data / "garbage.json").string()}, "not a profile"},
+        {{"profile", "keyboard", "import", m_data.path().string()}, "is a folder"},
+        {{"profile", "keyboard", "import", (m_data / "missing.json").string()}, "does not exist"},
+        {{"macro", "keyboard", "import", m_data.path().string()}, "is a folder"},
+        {{"macro", "keyboard", "import", (m_data / "garbage.json").string()}, "not a macro"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = Run(c.args, {}, "");
+        EXPECT_EQ(run.status, 2) << c.args[3];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Run({"profile", "keyboard", "list"}, {}, "").out, before) << "nothing is written";
+    EXPECT_EQ(Run({"macro", "keyboard", "list"}, {}, "").out, "");
+
+    // A data folder that is a file is refused before anything runs.
+    const std::string file = (m_data / "garbage.json").string();
+    std::ostringstream out, err;
+    EXPECT_EQ(RunVornelctl({"--data-dir", file, "profile", "mouse", "list"}, out, err), 2);
+    EXPECT_NE(err.str().find("is not a folder"), std::string::npos) << err.str();
 }

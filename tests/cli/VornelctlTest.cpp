@@ -203,3 +203,21 @@ TEST(Vornelctl, ShippedUdevRuleIsTheOneMadeFromTheCatalogue)
     EXPECT_NE(run.out.find("ATTRS{idVendor}==\"0c76\", ATTRS{idProduct}==\"1630\""),
               std::string::npos);
 }
+
+TEST(Vornelctl, ListSaysWhenNothingIsConnected)
+{
+    CFakeSysfs sysfs; // no hidraw node at all
+    setenv("VORNEL_SYSFS_ROOT", sysfs.Sys().c_str(), 1);
+    setenv("VORNEL_DEV_ROOT", sysfs.Dev().c_str(), 1);
+    SetHidBackend(nullptr);
+    const CliRun run = Vornelctl({"list"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("no supported device is connected"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("udev-rules"), std::string::npos) << run.err;
+    EXPECT_EQ(Vornelctl({"--json", "list"}).out, "[]\n");
+    EXPECT_EQ(Vornelctl({"get", "mouse"}).status, 3);
+    unsetenv("VORNEL_SYSFS_ROOT");
+    unsetenv("VORNEL_DEV_ROOT");
+    SetHidBackend(nullptr);
+}

@@ -78,8 +78,11 @@ def light(name, x, y, w, h, image):
                   + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
 
 def key(name, x, y, w, h, text, cls="keycap"):
+    # A caption too long for a one-unit key is set a point smaller.
+    wide = sum(2 if ord(c) > 0x2E80 else 1 for c in text)
+    small = string("styleSheet", "font-size: 8px;") if cls == "keycap" and w < 30 and wide >= 4 else ""
     return widget("DeviceKeyButton", name, rect(x, y, w, h) + string("text", text)
-                  + string("styleClass", cls, False) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+                  + string("styleClass", cls, False) + small + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
 
 def picture(x, y, w, h, image):
     return widget("QLabel", nid("device_picture"), rect(x, y, w, h) + size("minimumSize", w, h)
@@ -251,8 +254,11 @@ def keyboard_page():
              "Right Shift": "Shift", "Left Ctrl": "Ctrl", "Right Ctrl": "Ctrl", "Left Win": "Win",
              "Right Win": "Win", "Left Alt": "Alt", "Right Alt": "Alt", "Volume Up": "Vol+",
              "Volume Down": "Vol-", "Volume Mute": "Mute", "Launch App2": "Calc", "Insert": "Ins",
-             "Delete": "Del", "Pause": "Pause", "Space": "", "Num Enter": "Ent", "Enter": "Enter",
-             "\\\\": "\\"}
+             "Delete": "Del", "Pause": "Pause", "Space": "Space", "Num Enter": "Ent", "Enter": "Enter",
+             "\\\\": "\\",
+             # the keys of international layouts, by their usual caps
+             "K42": "#", "K45": "\\", "K56": "ろ", "K14": "¥", "K107": ",",
+             "K132": "変換", "K131": "無変換", "K133": "かな", "K151": "한/영", "K150": "한자"}
     for p in range(126):
         if p == 104:
             continue

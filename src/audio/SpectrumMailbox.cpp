@@ -1,0 +1,58 @@
+#include "audio/SpectrumMailbox.h"
+
+#include <chrono>
+
+void CSpectrumMailbox::Put(const SpectrumFrame &frame)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_unread)
+            ++m_replaced;
+        m_frame = frame;
+        m_unread = true;
+        ++m_delivered;
+    }
+    m_changed.notify_one();
+}
+
+bool CSpectrumMailbox::Take(SpectrumFrame &frame, int timeoutMs)
+{
+    std::unique_lock lock(m_lock);
+    const auto ready = [this] { return m_unread || m_interrupted; };
+    if (timeoutMs < 0)
+        m_changed.wait(lock, ready);
+    else if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
+        return false;
+    if (m_interrupted)
+        return false;
+    frame = m_frame;
+    m_unread = false;
+    return true;
+}
+
+void CSpectrumMailbox::Interrupt()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_interrupted = true;
+    }
+    m_changed.notify_all();
+}
+
+void CSpectrumMailbox::Reopen()
+{
+    std::lock_guard lock(m_lock);
+    m_interrupted = false;
+}
+
+std::uint64_t CSpectrumMailbox::Delivered() const
+{
+    std::lock_guard lock(m_lock);
+    return m_delivered;
+}
+
+std::uint64_t CSpectrumMailbox::Replaced() const
+{
+    std::lock_guard lock(m_lock);
+    return m_replaced;
+}
