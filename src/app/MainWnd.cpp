@@ -70,12 +70,17 @@ CMainWnd::~CMainWnd()
     delete m_shell;
     m_shell = nullptr;
     StopThreads();
-    for (CDeviceOptionUI *entry : m_entries)
+    // The workers finish with the devices before the devices go.
+    for (CDeviceOptionUI *entry : m_entries) {
         m_timers.KillAll(entry);
+        entry->StopWorker();
+    }
     m_timers.KillAll(this);
     // The device objects stop their own threads; their pages go with the
     // window afterwards.
     for (auto &family : m_families) {
+        if (family->page != nullptr)
+            family->page->SetPreviewSource(nullptr);
         if (family->device) {
             m_lighting->Roster().Remove(family->device.get());
             family->device->BindPage(nullptr);
@@ -195,11 +200,37 @@ void CMainWnd::KillTimer(ITimerTarget *target, unsigned id)
 
 bool CMainWnd::TimerAllowed(ITimerTarget *target, unsigned id)
 {
-    if (m_awake)
-        return true;
-    // Asleep: the timer runs once the computer is awake again.
-    m_deferredTimers.insert({target, id});
-    return false;
+    if (!m_awake) {
+        // Asleep: the timer runs once the computer is awake again.
+        m_deferredTimers.insert({target, id});
+        return false;
+    }
+    if (id == kTimerPowerStatus && target != this && StatusPollingSuspended()) {
+        m_pausedStatus.insert(target);
+        return false;
+    }
+    return true;
+}
+
+bool CMainWnd::StatusPollingSuspended() const
+{
+    return !isVisible();
+}
+
+void CMainWnd::showEvent(QShowEvent *event)
+{
+    CWindowBase::showEvent(event);
+    const auto paused = std::move(m_pausedStatus);
+    m_pausedStatus.clear();
+    for (ITimerTarget *target : paused)
+        m_timers.SetTimer(target, kTimerPowerStatus, 0);
+}
+
+void CMainWnd::ForgetTimers(ITimerTarget *entry)
+{
+    m_timers.KillAll(entry);
+    std::erase_if(m_deferredTimers, [entry](const auto &held) { return held.first == entry; });
+    m_pausedStatus.erase(entry);
 }
 
 void CMainWnd::OnTimer(unsigned id)

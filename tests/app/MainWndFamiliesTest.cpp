@@ -78,7 +78,8 @@ TEST_F(MainWndFamiliesTest, TheMousepadsButtonIsHeard)
     CDeviceModel &pad = m_emulator->AddMousePad();
     ASSERT_TRUE(WaitFor([&] {
         return Entry(kTypeMousePad) != nullptr && Entry(kTypeMousePad)->IsEntryVisible() &&
-               m_window->TimerArmed(Entry(kTypeMousePad), kTimerLightFrame);
+               Entry(kTypeMousePad)->Device()->Link().IsOpen() &&
+               Entry(kTypeMousePad)->WorkerIdle();
     }));
     CIlvaneUSBDevice *device = Entry(kTypeMousePad)->Device();
     ASSERT_TRUE(WaitFor([&] { return device->NotificationChannelOpen(kTypeMousePad); }));
