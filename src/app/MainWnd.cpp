@@ -9,6 +9,7 @@
 #include "device/DeviceMessages.h"
 #include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
+#include "profile/StoreNotice.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
 #include "ui/DpiScaler.h"
@@ -25,6 +26,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -64,6 +66,7 @@ CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
 
 CMainWnd::~CMainWnd()
 {
+    storenotices::SetListener(nullptr);
     CLanguageManager::Shared().OnApplied = nullptr;
     if (CSetWnd *settings = CSetWnd::Current())
         delete settings;
@@ -112,6 +115,17 @@ bool CMainWnd::WindowInit()
     CLanguageManager &languages = CLanguageManager::Shared();
     languages.OnApplied = [this](int) { OnLanguageApplied(); };
     languages.ApplyLanguage(languages.SavedLanguageIndex());
+    // The stores report from whichever thread found the problem; the message
+    // is shown on the UI thread.
+    storenotices::SetListener([self = QPointer<CMainWnd>(this)](const StoreNotice &notice) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, notice] {
+                if (self)
+                    ShowStoreNotice(self, notice, self->Dpi());
+            },
+            Qt::QueuedConnection);
+    });
     m_slots = catalogue::InterfaceSlots();
     // The mouse and the keyboard are listed before any device is found.
     CreateEntry(catalogue::DeviceRowOfType(kTypeMouse), 0);
