@@ -127,7 +127,8 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     m_entries.push_back(entry);
     m_lighting->Roster().Add(&dev);
     m_families.push_back(std::move(family));
-    // What lives as long as the page starts now (the headset's audio library).
+    // The family marks what lives as long as the page; it starts at the
+    // first contact, on the entry's worker.
     dev.OnPageBuilt();
     return true;
 }

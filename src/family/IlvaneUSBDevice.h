@@ -107,9 +107,10 @@ public:
     virtual void SelectKey(int key) { m_selectedKey = key; }
     virtual void OnAudioFrame(std::span<const std::int32_t> /*bands*/, int /*count*/) {}
     virtual void OnAudioFrameEnd(std::span<const std::int32_t> /*values*/, int /*count*/) {}
-    // Called once the main window has built the device's page and list
-    // entry: what lives as long as the page starts here (the headset starts
-    // its audio library).
+    // Called on the UI thread once the main window has built the device's
+    // page and list entry. Nothing here may wait: what lives as long as the
+    // page is only marked, and starts at the first contact on the device's
+    // worker (the headset's audio library).
     virtual void OnPageBuilt() {}
     // The language-file id of the text of a notice this family posts
     // (kMsgDeviceNotice); empty for a number it does not post.

@@ -163,7 +163,7 @@ std::vector<int> CIlvaneHS6533Device::EffectCodes() const
 
 void CIlvaneHS6533Device::OnPageBuilt()
 {
-    StartAudio();
+    m_startAudioOnOpen = true;
 }
 
 CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
@@ -194,6 +194,8 @@ void CIlvaneHS6533Device::OnDeviceOpened()
     LightInfoRecord ignored = LightSelection();
     ReadRecord(ignored);
     LoadProfile();
+    if (m_startAudioOnOpen.exchange(false))
+        StartAudio();
     m_audio.ReadState();
     RefreshPage();
     StartLightingThread();

@@ -66,7 +66,8 @@ public:
     int WriteSettings(int record, int byte0, std::array<int, 5> values) override;
     // While the program holds the lighting: the light reports of the frame.
     void StreamLightFrame() override;
-    // Starts the audio library (StartAudio).
+    // The audio library (StartAudio) starts at the first contact, on the
+    // worker: connecting to the sound server can take a while.
     void OnPageBuilt() override;
     const char *NoticeTextId(unsigned notice) const override { return AudioFailureTextId(notice); }
 
@@ -132,6 +133,7 @@ private:
     CHeadsetRecord m_record;
     std::atomic<int> m_activeRecord{0};
     std::atomic<bool> m_recordRead{false};
+    std::atomic<bool> m_startAudioOnOpen{false};
     // An effect change waiting for the lighting thread to restart the fades
     // and the ring (-1: none).
     std::atomic<int> m_restartEffect{-1};
