@@ -1,6 +1,7 @@
 #include "app/DeviceOptionUI.h"
 
 #include "app/AppRules.h"
+#include "app/DeviceWorker.h"
 #include "family/IlvaneUSBDevice.h"
 #include "ui/ControlUtil.h"
 #include "ui/MpDevicePowerUI.h"
@@ -26,7 +27,49 @@ CDeviceOptionUI::CDeviceOptionUI(QWidget *content, IEntryHost &host, int index, 
         connect(m_synchro, &QAbstractButton::toggled, this, [this] { RefreshIcons(); });
 }
 
-CDeviceOptionUI::~CDeviceOptionUI() = default;
+CDeviceOptionUI::~CDeviceOptionUI()
+{
+    StopWorker();
+}
+
+void CDeviceOptionUI::SetDevice(CIlvaneUSBDevice *device)
+{
+    StopWorker();
+    m_device = device;
+    if (m_device != nullptr)
+        m_worker = std::make_unique<CDeviceWorker>(m_device->FamilyName());
+}
+
+void CDeviceOptionUI::StopWorker()
+{
+    if (m_worker)
+        m_worker->Stop();
+}
+
+bool CDeviceOptionUI::WorkerIdle() const
+{
+    return !m_worker || m_worker->Idle();
+}
+
+void CDeviceOptionUI::QueueWork(unsigned key, std::function<void(const ThreadParam &)> work)
+{
+    if (!m_worker)
+        return;
+    const unsigned generation = m_generation;
+    m_worker->Queue(key, [this, generation, work = std::move(work)](const ThreadParam &param) {
+        if (generation != m_generation)
+            return;
+        m_workGeneration = generation;
+        work(param);
+    });
+}
+
+void CDeviceOptionUI::CancelWork()
+{
+    ++m_generation;
+    if (m_worker)
+        m_worker->Cancel();
+}
 
 void CDeviceOptionUI::SetDeviceType(int typeCode, int variant)
 {
@@ -91,7 +134,20 @@ void CDeviceOptionUI::StartCycle(unsigned ms)
 
 void CDeviceOptionUI::ShowEntry(bool visible)
 {
-    m_host.Port().Post(kMsgEntryState, WParam(m_index), visible ? 1 : 0);
+    if (QThread::currentThread() == thread()) {
+        m_host.Port().Post(kMsgEntryState, WParam(m_index), visible ? 1 : 0);
+        return;
+    }
+    // From the worker: only while the work's connection is still the current
+    // one, so a device unplugged meanwhile is not shown again.
+    const unsigned generation = m_workGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, visible] {
+            if (generation == m_generation)
+                m_host.Port().Post(kMsgEntryState, WParam(m_index), visible ? 1 : 0);
+        },
+        Qt::QueuedConnection);
 }
 
 void CDeviceOptionUI::ShowPowerStatus(std::span<const std::uint8_t> status)
@@ -116,6 +172,17 @@ void CDeviceOptionUI::OnTimer(unsigned id)
 {
     if (m_device == nullptr || !m_host.TimerAllowed(this, id))
         return;
-    for (const TimerArm &arm : m_timers.Fire(id, *m_device))
-        m_host.Port().SetTimer(this, arm.id, arm.ms);
+    QueueWork(id, [this, id](const ThreadParam &) {
+        const std::vector<TimerArm> arms = m_timers.Fire(id, *m_device);
+        const unsigned generation = m_workGeneration;
+        QMetaObject::invokeMethod(
+            this,
+            [this, arms, generation] {
+                if (generation != m_generation)
+                    return;
+                for (const TimerArm &arm : arms)
+                    m_host.Port().SetTimer(this, arm.id, arm.ms);
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -15,8 +15,29 @@ CDevicePageUI::CDevicePageUI(QWidget *content, QWidget *parent)
     if (m_content != nullptr)
         layout->addWidget(m_content);
     m_refresh.setInterval(kRefreshMs);
-    connect(&m_refresh, &QTimer::timeout, this, [this] { ApplyLightPaints(); });
-    m_refresh.start();
+    connect(&m_refresh, &QTimer::timeout, this, [this] { Refresh(); });
+}
+
+void CDevicePageUI::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_refresh.isActive()) {
+        m_refresh.start();
+        Refresh();
+    }
+}
+
+void CDevicePageUI::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_refresh.stop();
+}
+
+void CDevicePageUI::Refresh()
+{
+    if (m_previewSource)
+        m_previewSource();
+    ApplyLightPaints();
 }
 
 CDevicePageUI::~CDevicePageUI()
@@ -56,7 +77,7 @@ int CDevicePageUI::ApplyLightPaints()
         auto shown = m_shown.find(name);
         if (shown != m_shown.end() && shown->second == packed)
             continue;
-        CDeviceKeyButtonUI *button = Button(QString::fromStdString(name));
+        CDeviceKeyButtonUI *button = Button(name);
         if (button == nullptr)
             continue;
         m_shown[name] = packed;
@@ -78,13 +99,13 @@ QColor CDevicePageUI::ShownLight(const QString &name) const
 
 void CDevicePageUI::ShowButton(const std::string &name)
 {
-    if (QWidget *w = Button(QString::fromStdString(name)))
+    if (QWidget *w = Button(name))
         w->setVisible(true);
 }
 
 bool CDevicePageUI::IsButtonVisible(const std::string &name)
 {
-    const QWidget *w = Button(QString::fromStdString(name));
+    const QWidget *w = Button(name);
     return w != nullptr && ControlUtil::IsVisible(w);
 }
 
@@ -105,12 +126,17 @@ std::array<int, 3> CDevicePageUI::GetPanelColor()
 
 CDeviceKeyButtonUI *CDevicePageUI::Button(const QString &name) const
 {
+    return Button(name.toStdString());
+}
+
+CDeviceKeyButtonUI *CDevicePageUI::Button(const std::string &name) const
+{
     auto it = m_buttons.find(name);
     if (it != m_buttons.end())
-        return it.value();
-    auto *button = ControlUtil::Find<CDeviceKeyButtonUI>(m_content, name);
+        return it->second;
+    auto *button = ControlUtil::Find<CDeviceKeyButtonUI>(m_content, QString::fromStdString(name));
     if (button != nullptr)
-        m_buttons.insert(name, button);
+        m_buttons.emplace(name, button);
     return button;
 }
 

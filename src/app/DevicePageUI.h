@@ -2,11 +2,11 @@
 
 #include "family/DevicePage.h"
 
-#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -16,11 +16,11 @@ class CDeviceKeyButtonUI;
 // of its family (picture, key and light buttons, function tabs) and what the
 // device object does to it.
 //
-// The light preview: the device paints its zones as often as it computes
-// them (every 5 ms on a wired device, from the UI timer or the lighting
-// thread). Paints are only recorded here; a 30 Hz refresh puts the zones
-// whose colour changed on their buttons, so the eye sees every change it can
-// follow and an unchanged picture costs nothing.
+// The light preview: while the page is shown, a 30 Hz refresh asks the
+// device to paint its zones (the preview source) and puts the zones whose
+// colour changed on their buttons, so the eye sees every change it can
+// follow, an unchanged picture costs nothing and a hidden page nothing at
+// all. Paints from other threads are only recorded until the next refresh.
 class CDevicePageUI : public QWidget, public IDevicePage
 {
     Q_OBJECT
@@ -31,6 +31,10 @@ public:
     ~CDevicePageUI() override;
 
     QWidget *Content() const { return m_content; }
+    // What the refresh calls first to have the zones painted (UI thread).
+    void SetPreviewSource(std::function<void()> source) { m_previewSource = std::move(source); }
+    // True while the refresh runs (the page is shown).
+    bool PreviewRunning() const { return m_refresh.isActive(); }
 
     std::vector<std::string> SelectPanelButtons() override;
     // Any thread.
@@ -51,12 +55,19 @@ public:
     // The colour a light button shows (invalid when none).
     QColor ShownLight(const QString &name) const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    CDeviceKeyButtonUI *Button(const std::string &name) const;
     CDeviceKeyButtonUI *Button(const QString &name) const;
+    void Refresh();
 
     QWidget *m_content;
     QTimer m_refresh;
-    mutable QHash<QString, CDeviceKeyButtonUI *> m_buttons;
+    mutable std::unordered_map<std::string, CDeviceKeyButtonUI *> m_buttons;
+    std::function<void()> m_previewSource;
     std::mutex m_paintLock;
     std::unordered_map<std::string, std::uint32_t> m_pending; // name -> RGB | level << 24
     std::unordered_map<std::string, std::uint32_t> m_shown;

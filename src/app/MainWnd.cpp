@@ -10,6 +10,7 @@
 #include "device/DeviceMessages.h"
 #include "family/IlvaneUSBDevice.h"
 #include "platform/Trace.h"
+#include "profile/StoreNotice.h"
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
 #include "ui/DpiScaler.h"
@@ -26,6 +27,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -50,18 +52,24 @@ CMainWnd::CMainWnd(std::shared_ptr<IHidBackend> backend, QWidget *parent)
 
 CMainWnd::~CMainWnd()
 {
+    storenotices::SetListener(nullptr);
     CLanguageManager::Shared().OnApplied = nullptr;
     if (CSetWnd *settings = CSetWnd::Current())
         delete settings;
     delete m_shell;
     m_shell = nullptr;
     StopThreads();
-    for (CDeviceOptionUI *entry : m_entries)
+    // The workers finish with the devices before the devices go.
+    for (CDeviceOptionUI *entry : m_entries) {
         m_timers.KillAll(entry);
+        entry->StopWorker();
+    }
     m_timers.KillAll(this);
     // The device objects stop their own threads; their pages go with the
     // window afterwards.
     for (auto &family : m_families) {
+        if (family->page != nullptr)
+            family->page->SetPreviewSource(nullptr);
         if (family->device) {
             m_lighting->Roster().Remove(family->device.get());
             family->device->BindPage(nullptr);
@@ -93,6 +101,17 @@ bool CMainWnd::WindowInit()
     CLanguageManager &languages = CLanguageManager::Shared();
     languages.OnApplied = [this](int) { OnLanguageApplied(); };
     languages.ApplyLanguage(languages.SavedLanguageIndex());
+    // The stores report from whichever thread found the problem; the message
+    // is shown on the UI thread.
+    storenotices::SetListener([self = QPointer<CMainWnd>(this)](const StoreNotice &notice) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, notice] {
+                if (self)
+                    ShowStoreNotice(self, notice, self->Dpi());
+            },
+            Qt::QueuedConnection);
+    });
     m_slots = catalogue::InterfaceSlots();
     // The mouse and the keyboard are listed before any device is found.
     CreateEntry(catalogue::DeviceRowOfType(kTypeMouse), 0);
@@ -181,11 +200,37 @@ void CMainWnd::KillTimer(ITimerTarget *target, unsigned id)
 
 bool CMainWnd::TimerAllowed(ITimerTarget *target, unsigned id)
 {
-    if (m_awake)
-        return true;
-    // Asleep: the timer runs once the computer is awake again.
-    m_deferredTimers.insert({target, id});
-    return false;
+    if (!m_awake) {
+        // Asleep: the timer runs once the computer is awake again.
+        m_deferredTimers.insert({target, id});
+        return false;
+    }
+    if (id == kTimerPowerStatus && target != this && StatusPollingSuspended()) {
+        m_pausedStatus.insert(target);
+        return false;
+    }
+    return true;
+}
+
+bool CMainWnd::StatusPollingSuspended() const
+{
+    return !isVisible();
+}
+
+void CMainWnd::showEvent(QShowEvent *event)
+{
+    CWindowBase::showEvent(event);
+    const auto paused = std::move(m_pausedStatus);
+    m_pausedStatus.clear();
+    for (ITimerTarget *target : paused)
+        m_timers.SetTimer(target, kTimerPowerStatus, 0);
+}
+
+void CMainWnd::ForgetTimers(ITimerTarget *entry)
+{
+    m_timers.KillAll(entry);
+    std::erase_if(m_deferredTimers, [entry](const auto &held) { return held.first == entry; });
+    m_pausedStatus.erase(entry);
 }
 
 void CMainWnd::OnTimer(unsigned id)

@@ -71,6 +71,13 @@ public:
     {
         return m_timers.IsArmed(target, id);
     }
+    // A timer that fired while it could not run (asleep, or the status read
+    // while the window is hidden) and waits to run again.
+    bool TimerHeld(ITimerTarget *target, unsigned id) const
+    {
+        return m_deferredTimers.count({target, id}) != 0 ||
+               (id == kTimerPowerStatus && m_pausedStatus.count(target) != 0);
+    }
     // --- IEntryHost ---
     IMainWindowPort &Port() override { return *this; }
     bool TimerAllowed(ITimerTarget *target, unsigned id) override;
@@ -108,6 +115,9 @@ public:
     // Suspend (true) and resume (false), as logind announces them.
     void OnPrepareForSleep(bool sleeping);
     bool IsAwake() const { return m_awake; }
+    // Status polling (the battery reads of timer 1005) is suspended while
+    // the window is hidden and runs again as soon as it is shown.
+    bool StatusPollingSuspended() const;
     // 0 or 1: whether this program drives the lighting of the devices.
     void SetLightControlState(int state);
     int LightControlState() const { return m_lightControl; }
@@ -148,6 +158,7 @@ protected:
     void InitWindow() override;
     IDialogBuilderCallback *Callback() override { return &m_tags; }
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void reject() override;
 
 private:
@@ -164,6 +175,9 @@ private:
     void Attach(int slot);
     void SwitchLink(Family &family, int fromSlot, int toSlot);
     void UpdateNoDevice();
+    // Kills an entry's timers, those held for the wake-up or the window's
+    // return included: nothing runs for a device that went away.
+    void ForgetTimers(ITimerTarget *entry);
     void OnDeviceSelected(CDeviceOptionUI *entry);
     void OnTitleClick(const QString &name);
     void CreateTray();
@@ -191,7 +205,8 @@ private:
     QSize m_screenSize;
     QSize m_monitorOverride;
     bool m_awake = true;
-    std::set<std::pair<ITimerTarget *, unsigned>> m_deferredTimers;
+    std::set<std::pair<ITimerTarget *, unsigned>> m_deferredTimers; // until the wake-up
+    std::set<ITimerTarget *> m_pausedStatus; // timer 1005 until the window shows
     int m_lightControl = 1;
     bool m_initDone = false;
     bool m_exiting = false;

@@ -18,9 +18,7 @@
 
 #include <QBoxLayout>
 #include <QStackedWidget>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -29,6 +27,8 @@ constexpr unsigned kFirstContactMs = 500;
 constexpr unsigned kPresenceStartMs = 2000;
 constexpr int kModeQueryAttempts = 25;
 constexpr int kModeQueryGapMs = 50;
+// Worker job key of the 2.4 GHz mode query (not a timer id).
+constexpr unsigned kWorkModeQuery = 0x24;
 
 bool IsWirelessType(int type)
 {
@@ -83,6 +83,9 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     dev.ApplyCatalogueRow(rowIndex);
     dev.SetMainWindow(this);
     dev.BindPage(family->page);
+    // The page shows the zones while it is shown; the lighting thread sends
+    // them to the device.
+    family->page->SetPreviewSource([&dev] { dev.RefreshLightPreview(); });
     InterfaceRow bound = m_slots.empty() ? InterfaceRow{} : m_slots.front();
     for (const InterfaceRow &slot : m_slots)
         if (slot.typeCode == row.typeCode && slot.role == kRolePrimary) {
@@ -125,7 +128,8 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     m_entries.push_back(entry);
     m_lighting->Roster().Add(&dev);
     m_families.push_back(std::move(family));
-    // What lives as long as the page starts now (the headset's audio library).
+    // The family marks what lives as long as the page; it starts at the
+    // first contact, on the entry's worker.
     dev.OnPageBuilt();
     return true;
 }
@@ -212,10 +216,16 @@ void CMainWnd::SwitchLink(Family &family, int fromSlot, int toSlot)
     CDeviceLink &link = device.Link();
     const InterfaceRow &to = m_slots[std::size_t(toSlot)];
     const bool wireless = IsWirelessType(to.typeCode);
+    CDeviceOptionUI *entry = family.entry;
+    // What was queued for the old connection is dropped; closing the
+    // channels first ends any exchange the worker has on the wire, so the
+    // link lock is free at once.
+    if (entry != nullptr)
+        entry->CancelWork();
+    link.WiredChannel().Close();
+    link.WirelessChannel().Close();
     {
         std::lock_guard lock(link.LinkLock());
-        link.WiredChannel().Close();
-        link.WirelessChannel().Close();
         CHidDevice &channel = wireless ? link.WirelessChannel() : link.WiredChannel();
         const bool open = channel.Open(to.devicePath, true, true, true, false);
         link.SetOpen(open);
@@ -223,27 +233,31 @@ void CMainWnd::SwitchLink(Family &family, int fromSlot, int toSlot)
         device.SetInterfaceRow(to);
     }
     (void)fromSlot;
-    CDeviceOptionUI *entry = family.entry;
+    if (entry == nullptr)
+        return;
     if (wireless) {
         if (device.PowerLayoutShown()) {
-            // The receiver needs a moment before it reports its 2.4 GHz mode.
-            for (int attempt = 0; attempt < kModeQueryAttempts; ++attempt) {
-                if (link.QueryPresence() == 1)
-                    break;
-                Trace("获取2.4G模式失败");
-                std::this_thread::sleep_for(std::chrono::milliseconds(kModeQueryGapMs));
-            }
-            device.ReadPowerStatus();
+            // The receiver needs a moment before it reports its 2.4 GHz mode:
+            // asked on the device's worker, never on the UI thread.
+            entry->QueueWork(kWorkModeQuery, [&device, entry](const ThreadParam &param) {
+                for (int attempt = 0; attempt < kModeQueryAttempts; ++attempt) {
+                    if (!entry->WorkCurrent() || device.Link().QueryPresence() == 1)
+                        break;
+                    Trace("获取2.4G模式失败");
+                    if (param.SleepOrStop(kModeQueryGapMs))
+                        return;
+                }
+                if (entry->WorkCurrent())
+                    device.ReadPowerStatus();
+            });
         }
-        if (entry != nullptr)
-            SetTimer(entry, kTimerPresence, kPresenceStartMs);
+        SetTimer(entry, kTimerPresence, kPresenceStartMs);
     } else {
-        if (entry != nullptr) {
-            SetTimer(entry, kTimerDeviceOpened, kFirstContactMs);
-            Post(CDeviceOptionUI::kMsgEntryState, WParam(entry->Index()), 1);
-        }
+        SetTimer(entry, kTimerDeviceOpened, kFirstContactMs);
+        Post(CDeviceOptionUI::kMsgEntryState, WParam(entry->Index()), 1);
         if (device.PowerLayoutShown())
-            device.ReadPowerStatus();
+            entry->QueueWork(kTimerPowerStatus,
+                             [&device](const ThreadParam &) { device.ReadPowerStatus(); });
     }
 }
 
@@ -277,15 +291,14 @@ void CMainWnd::InterfaceRemoved(int slot)
     if (!boundHere && !(paired && bound.typeCode == m_slots[row.siblingIndex].typeCode))
         return;
     CDeviceLink &link = device.Link();
-    {
-        std::lock_guard lock(link.LinkLock());
-        link.SetOpen(false);
-        link.WiredChannel().Close();
-        link.WirelessChannel().Close();
-    }
+    // Closing the channels ends an exchange the worker has waiting on the
+    // device at once; the UI thread never waits for the device.
+    link.SetOpen(false);
+    link.WiredChannel().Close();
+    link.WirelessChannel().Close();
     if (family->entry != nullptr) {
-        for (unsigned id : {1000u, 1001u, 1002u, 1005u, 1007u})
-            KillTimer(family->entry, id);
+        family->entry->CancelWork();
+        ForgetTimers(family->entry);
         HideEntry(family->entry->Index());
     }
 }

@@ -16,6 +16,7 @@
 #include "app/DeviceOptionUI.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
+#include "app/PerfProbe.h"
 #include "app/SingleInstance.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatedHidBackend.h"
@@ -41,6 +42,7 @@
 namespace {
 
 constexpr int kScreenshotDelayMs = 2500;
+constexpr std::size_t kDemoLogLimit = 1024;
 
 // While the application object is made, the platform's complaints are held
 // back: a display that cannot be opened ends the program with one line and
@@ -184,6 +186,9 @@ int main(int argc, char **argv)
             return 2;
         }
         backend = demo->Emulator().SharedBackend();
+        // Nobody reads the emulated devices' logs in the program: keep them short.
+        for (CDeviceModel *model : demo->Emulator().Devices())
+            model->SetLogLimit(kDemoLogLimit);
         SetHidBackend(backend);
     }
 
@@ -203,6 +208,7 @@ int main(int argc, char **argv)
             dbus.Register(QDBusConnection::sessionBus());
         dbus.WatchSleep(QDBusConnection::systemBus());
         window.WindowInit();
+        CPerfProbe::FromEnvironment(window, demo.get());
         if (!command.screenshot.empty())
             result = RunScreenshot(window, command);
         else

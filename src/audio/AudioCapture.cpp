@@ -21,7 +21,7 @@ CAudioCapture *Self(void *userdata)
 
 } // namespace
 
-CAudioCapture::CAudioCapture(CSpectrumMailbox &mailbox) : m_mailbox(mailbox) {}
+CAudioCapture::CAudioCapture(CAudioBinMailbox &mailbox) : m_mailbox(mailbox) {}
 
 CAudioCapture::~CAudioCapture()
 {
@@ -238,8 +238,8 @@ void CAudioCapture::OnMonitor(const char *monitor)
         Finish(End::Failed);
         return;
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, audio::kSampleRate, 1};
-    m_stream = pa_stream_new(m_context, "spectrum", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, audio::kSampleRate, 1};
+    m_stream = pa_stream_new(m_context, "spectrum", &format, nullptr);
     if (m_stream == nullptr) {
         Finish(End::Failed);
         return;

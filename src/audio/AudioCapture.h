@@ -1,8 +1,8 @@
 #pragma once
 
-#include "audio/AudioSpectrum.h"
+#include "audio/AudioAnalyser.h"
+#include "audio/AudioBinMailbox.h"
 #include "audio/CaptureBackOff.h"
-#include "audio/SpectrumMailbox.h"
 #include "platform/WorkerThread.h"
 
 #include <array>
@@ -18,7 +18,7 @@ struct pa_stream;
 // Records what the computer plays, for the audio-reactive lighting: a record
 // stream on the monitor of the sound server's default sink (PulseAudio, or
 // PipeWire's PulseAudio service), 16-bit at 48 kHz, mixed down to mono by the
-// server. Every 1024 samples become a spectrum (CAudioSpectrum) put into the
+// server. Every 1024 samples become a spectrum (CAudioAnalyser) put into the
 // mailbox. It follows the default sink when the user switches it, and after
 // a failure (no server, the sink gone, a format the server will not give)
 // tries again with a growing delay (CCaptureBackOff). The stream never moves
@@ -26,7 +26,7 @@ struct pa_stream;
 class CAudioCapture
 {
 public:
-    explicit CAudioCapture(CSpectrumMailbox &mailbox);
+    explicit CAudioCapture(CAudioBinMailbox &mailbox);
     ~CAudioCapture();
     CAudioCapture(const CAudioCapture &) = delete;
     CAudioCapture &operator=(const CAudioCapture &) = delete;
@@ -61,11 +61,11 @@ private:
     void Gather(const std::uint8_t *data, std::size_t samples);
     void SetSource(const std::string &source);
 
-    CSpectrumMailbox &m_mailbox;
+    CAudioBinMailbox &m_mailbox;
     CWorkerThread m_thread;
     CCaptureBackOff m_backOff;
-    CAudioSpectrum m_spectrum; // used by the capture thread only
-    SpectrumFrame m_frame{};
+    CAudioAnalyser m_spectrum; // used by the capture thread only
+    AudioBinFrame m_frame{};
     std::array<std::int16_t, audio::kTransformSize> m_packet{};
     std::size_t m_gathered = 0;
 

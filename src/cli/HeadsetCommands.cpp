@@ -84,12 +84,9 @@ int RunHeadsetSetCommand(CCliContext &context, const std::vector<std::string> &a
 {
     const CSettingsTable &table = *SettingsTableOf("headset");
     std::vector<SettingChange> settings;
-    if (const int bad = ReadSettingChanges(
-            context, table, std::vector<std::string>(args.begin() + 1, args.end()), settings);
-        bad != kExitOk)
+    if (const int bad = ReadSettingChanges(context, args, settings);
+        bad != kExitOk || settings.empty())
         return bad;
-    if (settings.empty())
-        return kExitOk;
     CIlvaneHS6533Device headset;
     if (const int r = OpenHeadset(context, headset); r != kExitOk)
         return r;

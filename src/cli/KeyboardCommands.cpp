@@ -104,12 +104,9 @@ int KeyboardSet(CCliContext &context, const std::vector<std::string> &args)
 {
     const CSettingsTable &table = *SettingsTableOf("keyboard");
     std::vector<SettingChange> settings;
-    if (const int bad = ReadSettingChanges(
-            context, table, std::vector<std::string>(args.begin() + 1, args.end()), settings);
-        bad != kExitOk)
+    if (const int bad = ReadSettingChanges(context, args, settings);
+        bad != kExitOk || settings.empty())
         return bad;
-    if (settings.empty())
-        return kExitOk;
     CIlvaneKeyboardDevice keyboard;
     if (const int r = OpenKeyboard(context, keyboard); r != kExitOk)
         return r;

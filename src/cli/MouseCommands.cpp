@@ -295,12 +295,9 @@ int RunSetCommand(CCliContext &context, const std::vector<std::string> &args)
         return bad;
     const CSettingsTable &table = *SettingsTableOf(args[0]);
     std::vector<SettingChange> settings;
-    if (const int bad = ReadSettingChanges(
-            context, table, std::vector<std::string>(args.begin() + 1, args.end()), settings);
-        bad != kExitOk)
+    if (const int bad = ReadSettingChanges(context, args, settings);
+        bad != kExitOk || settings.empty())
         return bad;
-    if (settings.empty())
-        return kExitOk;
     const int r = IsMouse(args[0]) ? SetMouse(context, settings) : SetPad(context, settings);
     if (r == kExitOk)
         ReportChanges(context, table, settings);

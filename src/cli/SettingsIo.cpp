@@ -47,9 +47,11 @@ Json::Value JsonOf(const SettingDef &def, int value)
 
 } // namespace
 
-int ReadSettingChanges(CCliContext &context, const CSettingsTable &table,
-                       const std::vector<std::string> &words, std::vector<SettingChange> &changes)
+int ReadSettingChanges(CCliContext &context, const std::vector<std::string> &args,
+                       std::vector<SettingChange> &changes)
 {
+    const CSettingsTable &table = *SettingsTableOf(args.at(0));
+    const std::vector<std::string> words(args.begin() + 1, args.end());
     bool readInput = false;
     for (const std::string &word : words) {
         if (word == "-") {

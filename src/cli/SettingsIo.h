@@ -16,13 +16,14 @@ struct SettingChange
     int value = 0;
 };
 
-// Reads the NAME=VALUE words of set, and for the word "-" the lines of the
-// standard input (blank lines and lines starting with # skipped), into
-// changes. kExitOk, or the usage error's status after its message: an
+// Reads the NAME=VALUE words of `set FAMILY ...` (args[0] names a checked
+// family), and for the word "-" the lines of the standard input (blank lines
+// and lines starting with # skipped), into changes, checked against the
+// family's table. kExitOk, or the usage error's status after its message: an
 // unknown name, a read-only one or a value outside its range changes
 // nothing.
-int ReadSettingChanges(CCliContext &context, const CSettingsTable &table,
-                       const std::vector<std::string> &words, std::vector<SettingChange> &changes);
+int ReadSettingChanges(CCliContext &context, const std::vector<std::string> &args,
+                       std::vector<SettingChange> &changes);
 
 // What get shows: the settings' values by name, and read-only facts.
 class CSettingValues

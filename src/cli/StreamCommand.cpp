@@ -1,6 +1,7 @@
-// vornelctl stream FAMILY SECONDS: connect a device as the configurator does,
-// run its lighting thread and push its light frames for a while, so the
-// frames can be watched with --trace-frames. The keyboard draws most of its
+// vornelctl stream FAMILY SECONDS: connect a device as the configurator does
+// and let its lighting thread push its light frames for a while (every 5 ms
+// over a cable, on deadlines), so the frames can be watched with
+// --trace-frames. The keyboard draws most of its
 // effects itself; it is streamed to only for the effects the program draws
 // (audio-reactive and external colour), as the configurator does. While the
 // audio-reactive effect is selected the computer's audio is captured as in
@@ -15,10 +16,11 @@
 #include "mouse/IlvaneMouseDevice.h"
 #include "mouse/IlvaneMousePadDevice.h"
 
-#include <algorithm>
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,8 +28,8 @@
 
 namespace {
 
-// The list entry pushes a frame every 5 ms over a cable and every 500 ms
-// through a receiver.
+// The lighting thread sends a frame every 5 ms over a cable; through a
+// receiver the program's frames only reach the page.
 constexpr int kWiredFrameMs = 5;
 constexpr int kWirelessFrameMs = 500;
 
@@ -81,6 +83,7 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
             OpenFamilyDevice(context, device, streamed.wiredType, streamed.wirelessType, args[0]);
         opened != kExitOk)
         return opened;
+    // The family's connection starts its lighting thread, which streams.
     device.OnDeviceOpened();
 
     CDeviceRoster roster;
@@ -119,12 +122,15 @@ int RunStreamCommand(CCliContext &context, const std::vector<std::string> &args)
     } else {
         context.Out() << what << '\n';
     }
+    // The lighting thread streams; this thread only prints the audio line.
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::seconds(*seconds);
     auto nextLine = start + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < end) {
-        device.SendLightFrame();
-        if (context.Interrupt().Wait(period))
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now()) {
+        const auto wake = std::min(end, nextLine);
+        const int ms =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count());
+        if (context.Interrupt().Wait(std::max(ms, 1)))
             break;
         if (std::chrono::steady_clock::now() >= nextLine) {
             nextLine += std::chrono::seconds(1);

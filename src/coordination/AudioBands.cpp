@@ -5,7 +5,7 @@
 namespace {
 
 template <std::size_t N>
-void Smooth(std::array<std::int32_t, N> &levels, const SpectrumFrame &difference)
+void Smooth(std::array<std::int32_t, N> &levels, const AudioBinFrame &difference)
 {
     for (std::size_t k = 0; k < N; ++k) {
         std::int32_t sum = 0;
@@ -17,9 +17,9 @@ void Smooth(std::array<std::int32_t, N> &levels, const SpectrumFrame &difference
 
 } // namespace
 
-CAudioBands::Due CAudioBands::Feed(const SpectrumFrame &frame)
+CAudioBands::Due CAudioBands::Feed(const AudioBinFrame &frame)
 {
-    SpectrumFrame difference;
+    AudioBinFrame difference;
     for (std::size_t i = 0; i < frame.size(); ++i) {
         difference[i] = std::abs(frame[i] - m_previous[i]);
         m_previous[i] = frame[i];

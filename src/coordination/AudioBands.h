@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/SpectrumFrame.h"
+#include "audio/AudioBinFrame.h"
 
 #include <array>
 #include <cstdint>
@@ -25,12 +25,12 @@ public:
         bool mouse = false;
     };
 
-    Due Feed(const SpectrumFrame &frame);
+    Due Feed(const AudioBinFrame &frame);
     const std::array<std::int32_t, kKeyboardBands> &KeyboardLevels() const { return m_keyboard; }
     const std::array<std::int32_t, kMouseBands> &MouseLevels() const { return m_mouse; }
 
 private:
-    SpectrumFrame m_previous{};
+    AudioBinFrame m_previous{};
     std::array<std::int32_t, kKeyboardBands> m_keyboard{};
     std::array<std::int32_t, kMouseBands> m_mouse{};
     int m_keyboardFrames = 0;

@@ -84,14 +84,14 @@ void CAudioLighting::WatchdogLoop(const ThreadParam &param)
 
 void CAudioLighting::DistributionLoop(const ThreadParam &param)
 {
-    SpectrumFrame frame;
+    AudioBinFrame frame;
     while (!param.StopRequested()) {
         if (m_mailbox.Take(frame, -1))
             Distribute(frame);
     }
 }
 
-void CAudioLighting::Distribute(const SpectrumFrame &frame)
+void CAudioLighting::Distribute(const AudioBinFrame &frame)
 {
     const CAudioBands::Due due = m_bands.Feed(frame);
     if (!due.keyboard && !due.mouse)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "audio/AudioBinMailbox.h"
 #include "audio/AudioCapture.h"
-#include "audio/SpectrumMailbox.h"
 #include "coordination/AudioBands.h"
 #include "coordination/DeviceRoster.h"
 #include "platform/WorkerThread.h"
@@ -39,7 +39,7 @@ public:
     static bool WantsAudio(CIlvaneUSBDevice &device);
 
     CAudioCapture &Capture() { return m_capture; }
-    CSpectrumMailbox &Mailbox() { return m_mailbox; }
+    CAudioBinMailbox &Mailbox() { return m_mailbox; }
     // Band blocks handed to devices so far.
     std::uint64_t Deliveries() const { return m_deliveries.load(); }
     // The keyboard levels of the last delivery (for showing them).
@@ -48,10 +48,10 @@ public:
 private:
     void WatchdogLoop(const ThreadParam &param);
     void DistributionLoop(const ThreadParam &param);
-    void Distribute(const SpectrumFrame &frame);
+    void Distribute(const AudioBinFrame &frame);
 
     CDeviceRoster &m_roster;
-    CSpectrumMailbox m_mailbox;
+    CAudioBinMailbox m_mailbox;
     CAudioCapture m_capture{m_mailbox};
     CAudioBands m_bands; // distribution thread only
     CWorkerThread m_watchdog;

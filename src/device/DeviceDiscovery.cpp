@@ -32,7 +32,8 @@ CDeviceDiscovery::~CDeviceDiscovery()
 bool CDeviceDiscovery::Start()
 {
     return m_thread.Start(this, [this](const ThreadParam &param) {
-        while (!param.SleepOrStop(1)) {
+        SetCurrentThreadName("discovery");
+        while (!param.StopRequested()) {
             Cycle(param.stop);
             if (param.SleepOrStop(kPollPeriodMs))
                 break;

@@ -33,7 +33,10 @@ bool CNotificationChannel::Open(const std::string &path, Handler handler)
     if (!m_channel.Open(path, true, true, true, false))
         return false;
     m_handler = std::move(handler);
-    m_open = m_listener.Start(this, [this](const ThreadParam &param) { Listen(param); });
+    m_open = m_listener.Start(this, [this](const ThreadParam &param) {
+        SetCurrentThreadName("listener");
+        Listen(param);
+    });
     if (!m_open)
         m_channel.Close();
     return m_open;

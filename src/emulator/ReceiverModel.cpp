@@ -52,6 +52,8 @@ void CReceiverModel::ReceiveReport(std::span<const std::uint8_t> report)
             m_received.erase(m_received.begin(), m_received.begin() + kLogLimit / 2);
         m_received.push_back(
             {std::chrono::steady_clock::now(), {report.begin(), report.end()}, false});
+        if (m_silent)
+            return;
     }
     if (report.size() < 4 || report[0] != kFrameReportId)
         return; // keyboard LED reports and the like stay in the receiver
@@ -85,4 +87,10 @@ void CReceiverModel::Answer(std::span<const std::uint8_t> request, bool linked)
     }
     if (host)
         host(answer);
+}
+
+void CReceiverModel::SetSilent(bool silent)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_silent = silent;
 }

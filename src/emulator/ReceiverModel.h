@@ -36,6 +36,10 @@ public:
     std::vector<LoggedReport> Received() const;
     void ClearLog();
 
+    // A receiver that stopped answering (hung firmware): it takes every
+    // frame and sends nothing back, not even its own presence answer.
+    void SetSilent(bool silent);
+
 private:
     void Answer(std::span<const std::uint8_t> request, bool linked);
 
@@ -43,5 +47,6 @@ private:
     CDeviceModel &m_device;
     mutable std::mutex m_lock;
     ReportSink m_hostSink;
+    bool m_silent = false;
     std::vector<LoggedReport> m_received;
 };

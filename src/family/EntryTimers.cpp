@@ -2,11 +2,9 @@
 
 #include "family/IlvaneUSBDevice.h"
 
-const std::array<EntryTimerInfo, 7> &EntryTimerTable()
+const std::array<EntryTimerInfo, 6> &EntryTimerTable()
 {
-    static const std::array<EntryTimerInfo, 7> table = {{
-        {kTimerLightFrame, CEntryTimers::kLightFrameWiredMs, CEntryTimers::kLightFrameWirelessMs,
-         "SendLightFrame"},
+    static const std::array<EntryTimerInfo, 6> table = {{
         {kTimerDeviceOpened, 0, CEntryTimers::kRetryOpenedMs, "OnDeviceOpened"},
         {kTimerReadSettings, 0, 0, "ReadDeviceSettings"},
         {kTimerUnused1, 0, 0, "UnusedOperation1"},
@@ -30,15 +28,6 @@ std::vector<TimerArm> CEntryTimers::Fire(unsigned id, CIlvaneUSBDevice &device)
     std::vector<TimerArm> arm;
 
     switch (id) {
-    case kTimerLightFrame:
-        device.SendLightFrame();
-        if (entry != nullptr && entry->IsEntrySelected() && device.IsActive())
-            entry->RepaintPowerIndicator();
-        if (link.IsOpen())
-            arm.push_back(
-                {kTimerLightFrame, link.IsWireless() ? kLightFrameWirelessMs : kLightFrameWiredMs});
-        break;
-
     case kTimerDeviceOpened:
         if (link.IsWireless() && link.IsOpen()) {
             if (!device.IsWirelessPeerPresent()) {
@@ -51,9 +40,10 @@ std::vector<TimerArm> CEntryTimers::Fire(unsigned id, CIlvaneUSBDevice &device)
             }
             show(true);
         }
+        // The family reads the device and starts its lighting thread, which
+        // sends the light frames from then on.
         device.OnDeviceOpened();
         m_retries = 0;
-        arm.push_back({kTimerLightFrame, kLightFrameWiredMs});
         if (device.PowerLayoutShown() && link.IsOpen())
             arm.push_back({kTimerPowerStatus, kFirstPowerStatusMs});
         if (link.IsWireless() && link.IsOpen())

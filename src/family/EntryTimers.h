@@ -1,16 +1,18 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 class CIlvaneUSBDevice;
 
 // The one-shot UI timers of a device's list entry and what each does to the
 // device. The shell owns the timers (one per entry and id); when one fires it
-// kills it, calls CEntryTimers::Fire and arms what Fire returns.
+// hands CEntryTimers::Fire to the device's worker (Fire talks to the device)
+// and arms what Fire returns. Light frames have no timer: the family's
+// lighting thread sends them on its own deadlines.
 
 enum EntryTimerId : unsigned {
-    kTimerLightFrame = 1000,   // push the light frame, repaint the power indicator
     kTimerDeviceOpened = 1001, // first contact after the link opened
     kTimerReadSettings = 1002, // the device reported a change of its settings
     kTimerUnused1 = 1003,
@@ -29,7 +31,7 @@ struct EntryTimerInfo
     const char *operation;
 };
 
-const std::array<EntryTimerInfo, 7> &EntryTimerTable();
+const std::array<EntryTimerInfo, 6> &EntryTimerTable();
 
 struct TimerArm
 {
@@ -43,8 +45,6 @@ struct TimerArm
 class CEntryTimers
 {
 public:
-    static constexpr unsigned kLightFrameWiredMs = 5;
-    static constexpr unsigned kLightFrameWirelessMs = 500;
     static constexpr unsigned kRetryOpenedMs = 3000;
     static constexpr unsigned kFirstPowerStatusMs = 50;
     static constexpr unsigned kPowerStatusMs = 5000;
@@ -59,5 +59,5 @@ public:
     int Retries() const { return m_retries; }
 
 private:
-    int m_retries = 0;
+    std::atomic<int> m_retries{0}; // written by the worker, read anywhere
 };

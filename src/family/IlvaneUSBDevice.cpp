@@ -152,12 +152,34 @@ void CIlvaneUSBDevice::SendLightFrame()
 {
     if (!m_softwareLighting)
         return;
+    PaintLightPreview();
+    StreamLightFrame();
+}
+
+void CIlvaneUSBDevice::RefreshLightPreview()
+{
+    if (m_softwareLighting)
+        PaintLightPreview();
+}
+
+void CIlvaneUSBDevice::PaintLightPreview()
+{
     PaintLightButtons();
-    if (m_link.IsWireless())
+}
+
+std::chrono::milliseconds CIlvaneUSBDevice::LightStreamPeriod()
+{
+    if (!m_softwareLighting || !m_link.IsOpen() || m_link.IsWireless())
+        return std::chrono::milliseconds(0);
+    return kWiredFramePeriod;
+}
+
+void CIlvaneUSBDevice::StreamLightFrame()
+{
+    if (!m_softwareLighting || m_link.IsWireless())
         return;
     // After a failed stream the device gets a rest before the next frame, so a
-    // device that stopped answering is not flooded; the caller (a UI timer) is
-    // not held up meanwhile.
+    // device that stopped answering is not flooded.
     if (m_streamFailed && m_zones.NowMs() - m_streamFailedAt < kStreamBackOffMs)
         return;
     std::array<std::uint8_t, kLightStreamBuffer> buffer{};

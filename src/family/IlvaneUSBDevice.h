@@ -4,6 +4,7 @@
 #include "device/DeviceLink.h"
 #include "family/DeviceEntry.h"
 #include "family/DevicePage.h"
+#include "lighting/LightingLoop.h"
 #include "lighting/ZoneState.h"
 #include "profile/KeyAssignment.h"
 #include "profile/LightRecords.h"
@@ -28,12 +29,18 @@ class CLightLists;
 // override the virtual operations, which are how the main window and the
 // panels drive every family. What it does to its page and list entry goes
 // through IDevicePage and IDeviceEntry, which the UI implements.
-class CIlvaneUSBDevice
+//
+// Light frames go to the device from the family's lighting thread
+// (lighting::RunLightingLoop over the ILightingLoopHost operations below);
+// the page paints its preview of the zones on its own refresh, on the UI
+// thread, while it is shown.
+class CIlvaneUSBDevice : public ILightingLoopHost
 {
 public:
     static constexpr std::size_t kInfoLength = CDeviceLink::kInfoLength;
     static constexpr std::size_t kLightStreamBuffer = 512;
     static constexpr std::uint32_t kStreamBackOffMs = 200;
+    static constexpr std::chrono::milliseconds kWiredFramePeriod{5};
     // Something the user must be told about the device: posted to the main
     // window with the family's notice number in wParam and the device's
     // catalogue index in lParam; NoticeTextId names the text to show.
@@ -55,6 +62,8 @@ public:
     virtual void StepFlashing();
     virtual void StepFlashingPalette();
     virtual void StepOff();
+    // Paints the preview and sends the stream (both below), while software
+    // lighting is on.
     virtual void SendLightFrame();
     virtual void SetZoneState(int zone, std::uint32_t packed);
     virtual std::uint32_t GetZoneState(int zone);
@@ -98,9 +107,10 @@ public:
     virtual void SelectKey(int key) { m_selectedKey = key; }
     virtual void OnAudioFrame(std::span<const std::int32_t> /*bands*/, int /*count*/) {}
     virtual void OnAudioFrameEnd(std::span<const std::int32_t> /*values*/, int /*count*/) {}
-    // Called once the main window has built the device's page and list
-    // entry: what lives as long as the page starts here (the headset starts
-    // its audio library).
+    // Called on the UI thread once the main window has built the device's
+    // page and list entry. Nothing here may wait: what lives as long as the
+    // page is only marked, and starts at the first contact on the device's
+    // worker (the headset's audio library).
     virtual void OnPageBuilt() {}
     // The language-file id of the text of a notice this family posts
     // (kMsgDeviceNotice); empty for a number it does not post.
@@ -114,6 +124,22 @@ public:
     }
     virtual void CloseNotificationChannel(int /*typeCode*/) {}
     virtual bool NotificationChannelOpen(int /*typeCode*/) const { return false; }
+
+    // --- The two halves of a light frame. ---
+    // Shows the zones on the page's light buttons (UI thread).
+    virtual void PaintLightPreview();
+    // Sends the zones to the device as its light stream (lighting thread).
+    void StreamLightFrame() override;
+    // The page's refresh: the preview, while software lighting is on.
+    void RefreshLightPreview();
+
+    // --- ILightingLoopHost: what the lighting thread asks. ---
+    bool LightingLinkOpen() override { return m_link.IsOpen(); }
+    void RestartLightingClock() override {}
+    int AdvanceLighting() override { return kNothingDue; }
+    // Every 5 ms over the cable while software lighting is on; nothing
+    // through the receiver.
+    std::chrono::milliseconds LightStreamPeriod() override;
 
     // --- Catalogue and page values, set by the main window. ---
     // Takes device number, family name, page layout, lighting configuration
@@ -230,7 +256,7 @@ private:
     // lighting
     LightInfoRecord m_selection;
     CZoneState m_zones;
-    bool m_softwareLighting = true;
+    std::atomic<bool> m_softwareLighting{true};
     std::array<int, 3> m_panelColor{};
     bool m_panelColorSet = false;
     // Written by whichever thread streams the frame (UI timer, synchronised

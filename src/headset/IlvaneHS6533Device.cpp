@@ -12,10 +12,8 @@
 
 namespace {
 
-constexpr int kLinkClosedSleepMs = 100;
-constexpr int kLightHoldSleepMs = 20;
-// The custom player and the area effects advance once per millisecond; the
-// thread wakes at the pace frames are streamed and catches up.
+// The custom player and the area effects advance once per millisecond;
+// without frames to stream the thread wakes this often and catches up.
 constexpr int kBusyWakeMs = 5;
 constexpr std::uint16_t kRecordNumberOffset = 0;
 constexpr std::size_t kStatusLength = 6;
@@ -167,7 +165,7 @@ std::vector<int> CIlvaneHS6533Device::EffectCodes() const
 
 void CIlvaneHS6533Device::OnPageBuilt()
 {
-    StartAudio();
+    m_startAudioOnOpen = true;
 }
 
 CHeadsetAudio::StartResult CIlvaneHS6533Device::StartAudio()
@@ -198,6 +196,8 @@ void CIlvaneHS6533Device::OnDeviceOpened()
     LightInfoRecord ignored = LightSelection();
     ReadRecord(ignored);
     LoadProfile();
+    if (m_startAudioOnOpen.exchange(false))
+        StartAudio();
     m_audio.ReadState();
     RefreshPage();
     StartLightingThread();
@@ -294,13 +294,12 @@ void CIlvaneHS6533Device::ReadPowerStatus()
         MainWindow()->Post(kMsgPowerStatus, status[4], 0);
 }
 
-void CIlvaneHS6533Device::SendLightFrame()
+void CIlvaneHS6533Device::StreamLightFrame()
 {
     if (!SoftwareLighting())
         return;
-    PaintLightButtons();
     // After a failed frame the headset gets a rest, so one that stopped
-    // answering is not flooded; the caller (a UI timer) is not held up.
+    // answering is not flooded.
     if (m_reportsFailed && Zones().NowMs() - m_reportsFailedAt < kReportsBackOffMs)
         return;
     const int result = SendLightReports();
@@ -352,8 +351,11 @@ void CIlvaneHS6533Device::HandleNotification(std::uint16_t code)
 void CIlvaneHS6533Device::StartLightingThread()
 {
     StopLightingThread();
-    m_frameTicks = 0;
-    m_lightThread.Start(this, [this](const ThreadParam &param) { LightingLoop(param); });
+    m_lightThread.Start(this, [this](const ThreadParam &param) {
+        SetCurrentThreadName("light-headset");
+        lighting::RunLightingLoop(param, *this);
+        Trace("headset lighting thread stops");
+    });
 }
 
 bool CIlvaneHS6533Device::StopLightingThread()
@@ -383,25 +385,24 @@ void CIlvaneHS6533Device::LightingPass(int ticks)
     m_area.Pass(Zones());
 }
 
-void CIlvaneHS6533Device::LightingLoop(const ThreadParam &param)
+void CIlvaneHS6533Device::RestartLightingClock()
 {
-    CLightingPacer pacer(1);
-    pacer.Restart(Zones().NowMs());
-    int sleepMs = 1;
-    while (!param.SleepOrStop(sleepMs)) {
-        if (!Link().IsOpen() || Link().IsLightHold()) {
-            sleepMs = Link().IsOpen() ? kLightHoldSleepMs : kLinkClosedSleepMs;
-            pacer.Restart(Zones().NowMs());
-            continue;
-        }
-        const CLightingPacer::Elapsed elapsed = pacer.Take(Zones().NowMs());
-        for (int i = 0; i < elapsed.passes; ++i)
-            LightingPass(1);
-        const LightInfoRecord selection = LightSelection();
-        const bool everyPass =
-            !headseteffects::IsBuiltInEffect(selection.selectItem) || m_area.EntryCount() > 0;
-        const int untilFrame = std::max(lighting::FrameInterval(selection.speed) - m_frameTicks, 1);
-        sleepMs = everyPass ? std::min(kBusyWakeMs, untilFrame) : untilFrame;
+    m_pacer.Restart(Zones().NowMs());
+}
+
+int CIlvaneHS6533Device::AdvanceLighting()
+{
+    // While the main window drives the zones the headset draws nothing.
+    if (Link().IsLightHold()) {
+        m_pacer.Restart(Zones().NowMs());
+        return kNothingDue;
     }
-    Trace("headset lighting thread stops");
+    const CLightingPacer::Elapsed elapsed = m_pacer.Take(Zones().NowMs());
+    for (int i = 0; i < elapsed.passes; ++i)
+        LightingPass(1);
+    const LightInfoRecord selection = LightSelection();
+    const bool everyPass =
+        !headseteffects::IsBuiltInEffect(selection.selectItem) || m_area.EntryCount() > 0;
+    const int untilFrame = std::max(lighting::FrameInterval(selection.speed) - m_frameTicks, 1);
+    return everyPass ? std::min(kBusyWakeMs, untilFrame) : untilFrame;
 }

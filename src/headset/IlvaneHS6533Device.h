@@ -8,6 +8,7 @@
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
+#include "lighting/LightingPacer.h"
 #include "platform/WorkerThread.h"
 #include "profile/Hs6533Profiledata.h"
 
@@ -64,8 +65,9 @@ public:
     // that is not 1.
     int WriteSettings(int record, int byte0, std::array<int, 5> values) override;
     // While the program holds the lighting: the light reports of the frame.
-    void SendLightFrame() override;
-    // Starts the audio library (StartAudio).
+    void StreamLightFrame() override;
+    // The audio library (StartAudio) starts at the first contact, on the
+    // worker: connecting to the sound server can take a while.
     void OnPageBuilt() override;
     const char *NoticeTextId(unsigned notice) const override { return AudioFailureTextId(notice); }
 
@@ -105,6 +107,9 @@ public:
     // selected effect (or one turn of the custom player), then the area
     // effects.
     void LightingPass(int ticks);
+    // What the lighting thread runs at each wake.
+    void RestartLightingClock() override;
+    int AdvanceLighting() override;
 
     const CLightLists &LightLists() const { return m_lightLists; }
 
@@ -115,7 +120,6 @@ private:
     // The fades and the ring start afresh for effect: on the lighting thread
     // while it runs (at its next pass), else at once.
     void RestartKeyEffects(int effect);
-    void LightingLoop(const ThreadParam &param);
     std::vector<int> EffectCodes() const;
     void ChangeEffect(int from, int to);
 
@@ -129,6 +133,7 @@ private:
     CHeadsetRecord m_record;
     std::atomic<int> m_activeRecord{0};
     std::atomic<bool> m_recordRead{false};
+    std::atomic<bool> m_startAudioOnOpen{false};
     // An effect change waiting for the lighting thread to restart the fades
     // and the ring (-1: none).
     std::atomic<int> m_restartEffect{-1};
@@ -136,7 +141,8 @@ private:
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;
     headseteffects::RippleState m_ripple;
-    int m_frameTicks = 0; // lighting thread only
+    int m_frameTicks = 0;      // lighting thread only
+    CLightingPacer m_pacer{1}; // lighting thread only
     CWorkerThread m_lightThread;
     CNotificationChannel m_channel{"headset listener"};
     std::atomic<bool> m_reportsFailed{false};

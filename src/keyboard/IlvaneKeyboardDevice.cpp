@@ -119,23 +119,16 @@ void CIlvaneKeyboardDevice::LoadLightSettings()
     }
     const bool changed = selection.selectItem != LightSelection().selectItem;
     SetLightSelectionRecord(selection);
-    {
-        std::lock_guard lock(m_schedulerLock);
-        if (auto *effects = dynamic_cast<CKeyboardEffectScheduler *>(m_scheduler.get()))
-            effects->SetAudioRecord(audio);
-    }
     if (changed || selection.selectItem == kCustomColourEffect)
         ResetEffect();
     {
         std::lock_guard light(DeviceLightLock());
         m_zoneRecords = zoneRecords;
-        m_area.Load(m_zoneRecords, Zones());
     }
-    m_player.SetSteps(std::move(steps));
-    // Every load starts the effect from its first phase.
+    // Every load starts the effect from its first phase and the custom list
+    // from its first step.
     std::lock_guard lock(m_schedulerLock);
-    if (auto *effects = dynamic_cast<CKeyboardEffectScheduler *>(m_scheduler.get()))
-        effects->Effects().OnLightSettingsLoaded();
+    m_scheduler->LoadLighting(audio, std::move(steps), zoneRecords);
 }
 
 void CIlvaneKeyboardDevice::ResetEffect()

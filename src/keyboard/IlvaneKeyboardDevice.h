@@ -63,7 +63,14 @@ public:
     void SaveProfile() override;
     void SetLightSelection(std::uint32_t word1, std::uint32_t word2, std::uint32_t word3,
                            std::uint16_t word4) override;
-    void SendLightFrame() override;
+    // The page's preview: each key's light button in its zone colour while
+    // the lighting page is shown, dark on the other pages.
+    void PaintLightPreview() override;
+    // The light stream, only for the effects the keyboard cannot run itself.
+    void StreamLightFrame() override;
+    std::chrono::milliseconds LightStreamPeriod() override;
+    void RestartLightingClock() override {}
+    int AdvanceLighting() override;
     void OnAudioFrame(std::span<const std::int32_t> bands, int count) override;
     void OnAudioFrameEnd(std::span<const std::int32_t> values, int count) override;
 
@@ -157,7 +164,6 @@ private:
     // that re-assigned keys are found again at the next connection.
     void RememberBinding(std::span<const std::uint8_t> written);
     void RecallBinding();
-    void LightingLoop(const ThreadParam &param);
     void TakeProfileSections();
     void ResetEffect();
     int MacroCount() const;
@@ -182,10 +188,10 @@ private:
     std::atomic<bool> m_colourFailed{false};
     std::atomic<std::uint32_t> m_colourFailedAt{0};
 
-    std::mutex m_schedulerLock; // the scheduler against its replacement
+    // The effect engine against its replacement and between the lighting
+    // thread, the listeners and the loads; no transfer is made under it.
+    std::mutex m_schedulerLock;
     std::unique_ptr<IKeyboardEffectScheduler> m_scheduler;
-    CCustomEffectPlayer m_player;
-    CAreaEffects m_area;
     CWorkerThread m_lightThread;
     CNotificationChannel m_wiredChannel{"keyboard listener (wired)"};
     CNotificationChannel m_wirelessChannel{"keyboard listener (wireless)"};

@@ -280,29 +280,44 @@ void CIlvaneKeyboardDevice::ReadPowerStatus()
         MainWindow()->Send(kMsgPowerStatus, status[4], 0);
 }
 
-void CIlvaneKeyboardDevice::SendLightFrame()
+void CIlvaneKeyboardDevice::PaintLightPreview()
 {
-    if (!SoftwareLighting())
+    IDevicePage *page = Page();
+    if (page == nullptr)
         return;
-    // The page's preview: each key's light button in its zone colour while
-    // the lighting page is shown, dark on the other pages.
-    if (IDevicePage *page = Page()) {
-        const bool lit = GetFunctionPage() == 1;
-        for (int p = 0; p < kKeyPositionCount; ++p) {
-            const std::string &name = LightButton(p);
-            if (name.empty() || !page->IsButtonVisible(name))
-                continue;
-            const ZoneLight zone = Zones().Zone(p);
-            if (lit)
-                page->PaintLightButton(name, zone.red, zone.green, zone.blue, zone.level);
-            else
-                page->PaintLightButton(name, 0, 0, 0, 0);
-        }
+    const bool lit = GetFunctionPage() == 1;
+    for (int p = 0; p < kKeyPositionCount; ++p) {
+        const std::string &name = LightButton(p);
+        if (name.empty() || !page->IsButtonVisible(name))
+            continue;
+        const ZoneLight zone = Zones().Zone(p);
+        if (lit)
+            page->PaintLightButton(name, zone.red, zone.green, zone.blue, zone.level);
+        else
+            page->PaintLightButton(name, 0, 0, 0, 0);
     }
+}
+
+std::chrono::milliseconds CIlvaneKeyboardDevice::LightStreamPeriod()
+{
+    const int effect = LightSelection().selectItem;
+    if (effect != kAudioEffect && effect != kExternalColourEffect)
+        return std::chrono::milliseconds(0);
+    return CIlvaneUSBDevice::LightStreamPeriod();
+}
+
+void CIlvaneKeyboardDevice::StreamLightFrame()
+{
     // The keyboard takes the stream in LED slot order, and only for the
     // effects it cannot run itself.
     const int effect = LightSelection().selectItem;
-    if (Link().IsWireless() || (effect != kAudioEffect && effect != kExternalColourEffect))
+    if (!SoftwareLighting() || Link().IsWireless() ||
+        (effect != kAudioEffect && effect != kExternalColourEffect))
+        return;
+    // After a failed frame the keyboard gets a rest, so one that stopped
+    // answering is not flooded.
+    const std::uint32_t now = Zones().NowMs();
+    if (m_streamFailed && now - m_streamFailedAt < kStreamBackOffMs)
         return;
     std::array<std::uint32_t, kKeyPositionCount> zones{};
     for (int p = 0; p < kKeyPositionCount; ++p)
@@ -310,11 +325,6 @@ void CIlvaneKeyboardDevice::SendLightFrame()
     const std::vector<std::uint8_t> frame =
         BuildLightStream(m_commands.Binding(), m_commands.KeyCount(), zones);
     if (frame.empty())
-        return;
-    // After a failed frame the keyboard gets a rest, so one that stopped
-    // answering is not flooded; the caller (a UI timer) is not held up.
-    const std::uint32_t now = Zones().NowMs();
-    if (m_streamFailed && now - m_streamFailedAt < kStreamBackOffMs)
         return;
     m_streamFailed = Link().LightStream(frame) != kLinkOk;
     if (m_streamFailed)

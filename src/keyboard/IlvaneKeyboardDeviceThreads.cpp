@@ -9,14 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kLinkClosedSleepMs = 100;
-constexpr int kLightHoldSleepMs = 20;
-constexpr int kPlayCustomList = 19;
-
-} // namespace
-
 // ---------------------------------------------------------------- binding memory
 
 void CIlvaneKeyboardDevice::RememberBinding(std::span<const std::uint8_t> written)
@@ -99,7 +91,11 @@ void CIlvaneKeyboardDevice::SetEffectScheduler(std::unique_ptr<IKeyboardEffectSc
 void CIlvaneKeyboardDevice::StartLightingThread()
 {
     StopLightingThread();
-    m_lightThread.Start(this, [this](const ThreadParam &param) { LightingLoop(param); });
+    m_lightThread.Start(this, [this](const ThreadParam &param) {
+        SetCurrentThreadName("light-keyboard");
+        lighting::RunLightingLoop(param, *this);
+        Trace("keyboard lighting thread stops");
+    });
 }
 
 bool CIlvaneKeyboardDevice::StopLightingThread()
@@ -107,33 +103,15 @@ bool CIlvaneKeyboardDevice::StopLightingThread()
     return m_lightThread.Stop(1000);
 }
 
-void CIlvaneKeyboardDevice::LightingLoop(const ThreadParam &param)
+int CIlvaneKeyboardDevice::AdvanceLighting()
 {
-    int sleepMs = 1;
-    while (!param.SleepOrStop(sleepMs)) {
-        if (!Link().IsOpen()) {
-            sleepMs = kLinkClosedSleepMs;
-            continue;
-        }
-        // While the main window drives the keyboard's lighting it draws
-        // nothing itself.
-        if (Link().IsLightHold()) {
-            sleepMs = kLightHoldSleepMs;
-            continue;
-        }
-        sleepMs = 1;
-        const LightInfoRecord selection = LightSelection();
-        const int effect = selection.selectItem;
-        if (effect >= 1 && effect <= 30 && effect != kPlayCustomList) {
-            std::lock_guard lock(m_schedulerLock);
-            m_scheduler->Turn(Zones(), selection);
-        } else {
-            m_player.Turn(Zones(), selection);
-        }
-        std::lock_guard light(DeviceLightLock());
-        m_area.Pass(Zones());
-    }
-    Trace("keyboard lighting thread stops");
+    // While the main window drives the keyboard's lighting it draws nothing
+    // itself.
+    if (Link().IsLightHold())
+        return kNothingDue;
+    const LightInfoRecord selection = LightSelection();
+    std::lock_guard lock(m_schedulerLock);
+    return m_scheduler->Advance(Zones(), selection);
 }
 
 // ---------------------------------------------------------------- listeners

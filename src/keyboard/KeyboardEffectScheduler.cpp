@@ -7,11 +7,21 @@ void CKeyboardEffectScheduler::ResetEffect(CZoneState & /*zones*/, const LightIn
     m_effects.ResetEffect(CKeyboardEffects::LoadCause::kProfileLoad);
 }
 
-void CKeyboardEffectScheduler::Turn(CZoneState & /*zones*/, const LightInfoRecord &selection)
+int CKeyboardEffectScheduler::Advance(CZoneState & /*zones*/, const LightInfoRecord &selection)
 {
     m_effects.SetSelection(selection);
     m_effects.SetSchedule(selection.selectItem, selection.speed);
-    m_effects.TurnEffect();
+    return m_effects.Advance();
+}
+
+void CKeyboardEffectScheduler::LoadLighting(const AudioLightRecord &audio,
+                                            std::vector<LightEffectStep> steps,
+                                            std::span<const LightListEntry> areas)
+{
+    m_effects.SetAudioRecord(audio);
+    m_effects.SetCustomSteps(std::move(steps));
+    m_effects.LoadAreaEffects(areas);
+    m_effects.OnLightSettingsLoaded();
 }
 
 void CKeyboardEffectScheduler::KeyReaction(CZoneState & /*zones*/, const LightInfoRecord &selection,

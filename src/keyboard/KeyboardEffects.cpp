@@ -178,6 +178,58 @@ bool CKeyboardEffects::TurnEffect()
     return true;
 }
 
+int CKeyboardEffects::Advance()
+{
+    constexpr int kMsPerTick = 2;
+    constexpr int kMaxPasses = 64;
+    constexpr int kMaxStepsPerWake = 4;
+    const std::uint32_t now = m_zones.NowMs();
+    int passes = 1;
+    if (!m_clockStarted) {
+        m_clockStarted = true;
+        m_lastTick = now;
+        m_lastPass = now;
+    } else {
+        const std::uint32_t ticks = (now - m_lastTick) / kMsPerTick;
+        m_lastTick += ticks * kMsPerTick;
+        m_ticks = int(std::min<std::uint32_t>(std::uint32_t(m_ticks) + ticks, 1u << 16));
+        passes = int(std::clamp<std::uint32_t>(now - m_lastPass, 1, kMaxPasses));
+        m_lastPass = now;
+    }
+    int untilDue = kBatchMs;
+    bool builtIn = false;
+    {
+        std::lock_guard lock(m_lock);
+        builtIn = IsBuiltIn(m_scheduledEffect);
+        const int threshold = ThresholdLocked();
+        if (builtIn && threshold <= 0) {
+            // Drawn at every wake (the external colour).
+            StepLocked(m_scheduledEffect);
+            m_ticks = 0;
+        } else if (builtIn) {
+            for (int step = 0; m_ticks >= threshold && step < kMaxStepsPerWake; ++step) {
+                StepLocked(m_scheduledEffect);
+                m_ticks -= threshold;
+            }
+            // Far behind (the thread was held up): start counting afresh.
+            if (m_ticks >= threshold)
+                m_ticks = 0;
+            untilDue = (threshold - m_ticks) * kMsPerTick - int(now - m_lastTick);
+        }
+    }
+    if (!builtIn) {
+        const LightInfoRecord selection = Selection();
+        for (int i = 0; i < passes; ++i)
+            m_custom.Turn(m_zones, selection);
+    }
+    if (m_area.EntryCount() > 0) {
+        for (int i = 0; i < passes; ++i)
+            m_area.Pass(m_zones);
+        untilDue = std::min(untilDue, kBatchMs);
+    }
+    return std::max(untilDue, 1);
+}
+
 void CKeyboardEffects::Turn()
 {
     TurnEffect();

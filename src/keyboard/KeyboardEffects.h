@@ -71,6 +71,17 @@ public:
     // the scheduled speed is reached (or the custom list's turn), then the
     // area effects.
     void Turn();
+    // Everything the turns of a 1 ms loop would have run since the last call,
+    // at once: a tick per 2 ms of the clock, the scheduled effect's steps
+    // that became due (the ticks beyond a step carry over, so a thread that
+    // wakes at the light stream's deadlines keeps the effect's pace), and a
+    // pass of the custom list and the area effects per millisecond. Returns
+    // the milliseconds until the next step is due.
+    int Advance();
+    // How often Advance wants to run for the custom list and the area
+    // effects, which move every millisecond.
+    static constexpr int kBatchMs = 5;
+
     // The effect part of a turn alone (tick count and the due step), for a
     // keyboard object that runs the custom list and the area effects itself.
     // Returns true when a step ran.
@@ -126,6 +137,7 @@ private:
     bool m_clockStarted = false;
     std::uint32_t m_lastTick = 0;
     int m_ticks = 0;
+    std::uint32_t m_lastPass = 0; // Advance only
 
     CCustomEffectPlayer m_custom;
     CAreaEffects m_area;

@@ -27,7 +27,10 @@ bool CLightingPacer::FrameDue(int ticks, int interval)
     m_counter = std::min(m_counter + ticks, 1 << 20);
     if (m_counter < interval)
         return false;
-    m_counter = 0;
+    // A wake that came a little after the frame was due keeps the ticks
+    // beyond it, so effects keep their pace when the thread wakes at the
+    // light stream's deadlines; a long stall starts the count afresh.
+    m_counter = m_counter - interval < interval ? m_counter - interval : 0;
     return true;
 }
 

@@ -27,7 +27,8 @@ public:
     Elapsed Take(std::uint32_t nowMs);
 
     // The frame counter of the running effect.
-    // Adds ticks; true (and the counter back to 0) once it reaches interval.
+    // Adds ticks; true once the counter reaches interval (which it then
+    // gives back).
     bool FrameDue(int ticks, int interval);
     // Milliseconds until the counter reaches interval (at least 1).
     int MsUntilFrame(int interval) const;

@@ -16,13 +16,9 @@
 
 namespace {
 
-// How long the lighting thread sleeps while it has nothing to draw.
-constexpr int kLinkClosedSleepMs = 100;
-constexpr int kLightHoldSleepMs = 20;
-// The custom light player advances once per millisecond; the thread wakes at
-// the pace the frames are streamed and catches up.
+// The custom light player advances once per millisecond; without frames to
+// stream the thread wakes this often and catches up.
 constexpr int kCustomWakeMs = 5;
-constexpr unsigned kMsPerTick = 2;
 
 } // namespace
 
@@ -303,7 +299,11 @@ void CIlvaneMouseDevice::RefreshPage()
 void CIlvaneMouseDevice::StartLightingThread()
 {
     StopLightingThread();
-    m_lightThread.Start(this, [this](const ThreadParam &param) { LightingLoop(param); });
+    m_lightThread.Start(this, [this](const ThreadParam &param) {
+        SetCurrentThreadName("light-mouse");
+        lighting::RunLightingLoop(param, *this);
+        Trace("mouse lighting thread stops");
+    });
 }
 
 bool CIlvaneMouseDevice::StopLightingThread()
@@ -311,35 +311,33 @@ bool CIlvaneMouseDevice::StopLightingThread()
     return m_lightThread.Stop(1000);
 }
 
-void CIlvaneMouseDevice::LightingLoop(const ThreadParam &param)
+void CIlvaneMouseDevice::RestartLightingClock()
 {
-    CLightingPacer pacer(kMsPerTick);
-    pacer.Restart(Zones().NowMs());
-    int sleepMs = 1;
-    while (!param.SleepOrStop(sleepMs)) {
-        if (!Link().IsOpen() || Link().IsLightHold()) {
-            sleepMs = Link().IsOpen() ? kLightHoldSleepMs : kLinkClosedSleepMs;
-            pacer.Restart(Zones().NowMs());
-            continue;
-        }
-        if (m_restartKeyEffects.exchange(false)) {
-            ClearKeyEffects();
-            Zones().SetRingEntry(0, 1);
-        }
-        const CLightingPacer::Elapsed elapsed = pacer.Take(Zones().NowMs());
-        const LightInfoRecord selection = LightSelection();
-        if (lighting::IsMouseBuiltInEffect(selection.selectItem)) {
-            const int interval = lighting::FrameInterval(selection.speed);
-            if (pacer.FrameDue(elapsed.ticks, interval))
-                lighting::StepMouseEffect(Zones(), selection, selection.selectItem);
-            sleepMs = pacer.MsUntilFrame(interval);
-        } else {
-            for (int i = 0; i < elapsed.passes; ++i)
-                m_player.Turn(Zones(), selection);
-            sleepMs = kCustomWakeMs;
-        }
+    m_pacer.Restart(Zones().NowMs());
+}
+
+int CIlvaneMouseDevice::AdvanceLighting()
+{
+    // While the main window drives the zones the mouse draws nothing.
+    if (Link().IsLightHold()) {
+        m_pacer.Restart(Zones().NowMs());
+        return kNothingDue;
     }
-    Trace("mouse lighting thread stops");
+    if (m_restartKeyEffects.exchange(false)) {
+        ClearKeyEffects();
+        Zones().SetRingEntry(0, 1);
+    }
+    const CLightingPacer::Elapsed elapsed = m_pacer.Take(Zones().NowMs());
+    const LightInfoRecord selection = LightSelection();
+    if (lighting::IsMouseBuiltInEffect(selection.selectItem)) {
+        const int interval = lighting::FrameInterval(selection.speed);
+        if (m_pacer.FrameDue(elapsed.ticks, interval))
+            lighting::StepMouseEffect(Zones(), selection, selection.selectItem);
+        return m_pacer.MsUntilFrame(interval);
+    }
+    for (int i = 0; i < elapsed.passes; ++i)
+        m_player.Turn(Zones(), selection);
+    return kCustomWakeMs;
 }
 
 bool CIlvaneMouseDevice::OpenNotificationChannel(int typeCode, const std::string &path)

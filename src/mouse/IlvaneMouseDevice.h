@@ -5,6 +5,7 @@
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
+#include "lighting/LightingPacer.h"
 #include "mouse/MouseCommandSet.h"
 #include "mouse/MouseInfo.h"
 #include "mouse/MouseKeyTable.h"
@@ -102,6 +103,9 @@ public:
     void StartLightingThread();
     bool StopLightingThread(); // true when the thread has ended
     bool LightingThreadRunning() const { return m_lightThread.Running(); }
+    // What the lighting thread runs at each wake.
+    void RestartLightingClock() override;
+    int AdvanceLighting() override;
 
     // --- profile values, for the panels and the command line ---
     // Each setter stores the value in the profile and saves it; the caller
@@ -130,7 +134,6 @@ private:
     // that re-assigned buttons are found again at the next connection.
     void RememberBinding(const std::vector<std::uint8_t> &written);
     void RecallBinding();
-    void LightingLoop(const ThreadParam &param);
     // A new effect starts its ripples and fades from the beginning.
     void RestartKeyEffects();
     void TakeProfileSections();
@@ -155,6 +158,7 @@ private:
 
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;
+    CLightingPacer m_pacer{2}; // lighting thread only
     CWorkerThread m_lightThread;
     std::atomic<bool> m_restartKeyEffects{false};
     CNotificationChannel m_wiredChannel{"mouse listener (wired)"};

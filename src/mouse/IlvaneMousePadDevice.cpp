@@ -12,10 +12,8 @@
 
 namespace {
 
-constexpr int kLinkClosedSleepMs = 100;
-constexpr int kLightHoldSleepMs = 20;
-// The custom player and the area effects advance once per millisecond; the
-// thread wakes at the pace the frames are streamed and catches up.
+// The custom player and the area effects advance once per millisecond;
+// without frames to stream the thread wakes this often and catches up.
 constexpr int kBusyWakeMs = 5;
 constexpr int kRecordNumberOffset = 0;
 
@@ -280,8 +278,11 @@ void CIlvaneMousePadDevice::HandleNotification(std::uint16_t code)
 void CIlvaneMousePadDevice::StartLightingThread()
 {
     StopLightingThread();
-    m_frameTicks = 0;
-    m_lightThread.Start(this, [this](const ThreadParam &param) { LightingLoop(param); });
+    m_lightThread.Start(this, [this](const ThreadParam &param) {
+        SetCurrentThreadName("light-mousepad");
+        lighting::RunLightingLoop(param, *this);
+        Trace("mousepad lighting thread stops");
+    });
 }
 
 bool CIlvaneMousePadDevice::StopLightingThread()
@@ -309,25 +310,24 @@ void CIlvaneMousePadDevice::LightingPass(int ticks)
     m_area.Pass(Zones());
 }
 
-void CIlvaneMousePadDevice::LightingLoop(const ThreadParam &param)
+void CIlvaneMousePadDevice::RestartLightingClock()
 {
-    CLightingPacer pacer(1);
-    pacer.Restart(Zones().NowMs());
-    int sleepMs = 1;
-    while (!param.SleepOrStop(sleepMs)) {
-        if (!Link().IsOpen() || Link().IsLightHold()) {
-            sleepMs = Link().IsOpen() ? kLightHoldSleepMs : kLinkClosedSleepMs;
-            pacer.Restart(Zones().NowMs());
-            continue;
-        }
-        const CLightingPacer::Elapsed elapsed = pacer.Take(Zones().NowMs());
-        for (int i = 0; i < elapsed.passes; ++i)
-            LightingPass(1);
-        const LightInfoRecord selection = LightSelection();
-        const bool everyPass =
-            !mousepad::IsBuiltInEffect(selection.selectItem) || m_area.EntryCount() > 0;
-        const int untilFrame = std::max(lighting::FrameInterval(selection.speed) - m_frameTicks, 1);
-        sleepMs = everyPass ? std::min(kBusyWakeMs, untilFrame) : untilFrame;
+    m_pacer.Restart(Zones().NowMs());
+}
+
+int CIlvaneMousePadDevice::AdvanceLighting()
+{
+    // While the main window drives the zones the mousepad draws nothing.
+    if (Link().IsLightHold()) {
+        m_pacer.Restart(Zones().NowMs());
+        return kNothingDue;
     }
-    Trace("mousepad lighting thread stops");
+    const CLightingPacer::Elapsed elapsed = m_pacer.Take(Zones().NowMs());
+    for (int i = 0; i < elapsed.passes; ++i)
+        LightingPass(1);
+    const LightInfoRecord selection = LightSelection();
+    const bool everyPass =
+        !mousepad::IsBuiltInEffect(selection.selectItem) || m_area.EntryCount() > 0;
+    const int untilFrame = std::max(lighting::FrameInterval(selection.speed) - m_frameTicks, 1);
+    return everyPass ? std::min(kBusyWakeMs, untilFrame) : untilFrame;
 }

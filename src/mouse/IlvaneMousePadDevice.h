@@ -5,6 +5,7 @@
 #include "lighting/AreaEffects.h"
 #include "lighting/CustomEffectPlayer.h"
 #include "lighting/LightLists.h"
+#include "lighting/LightingPacer.h"
 #include "mouse/MousePadEffects.h"
 #include "mouse/MousePadRecord.h"
 #include "platform/WorkerThread.h"
@@ -73,6 +74,9 @@ public:
     // selected effect (or one turn of the custom player), then the area
     // effects.
     void LightingPass(int ticks);
+    // What the lighting thread runs at each wake.
+    void RestartLightingClock() override;
+    int AdvanceLighting() override;
 
     const CLightLists &LightLists() const { return m_lightLists; }
     std::vector<std::string> MacroNames() const;
@@ -81,7 +85,6 @@ private:
     // The record number and that record from the mousepad into the record
     // copy; its lighting into selection. 1 when both reads succeeded.
     int ReadRecord(LightInfoRecord &selection);
-    void LightingLoop(const ThreadParam &param);
     // A new effect starts its ripples and fades from the beginning.
     void RestartKeyEffects();
     std::vector<int> EffectCodes() const;
@@ -99,7 +102,8 @@ private:
     CCustomEffectPlayer m_player;
     CAreaEffects m_area;
     mousepad::RippleState m_ripple;
-    int m_frameTicks = 0; // lighting thread only
+    int m_frameTicks = 0;      // lighting thread only
+    CLightingPacer m_pacer{1}; // lighting thread only
     CWorkerThread m_lightThread;
     std::atomic<bool> m_restartKeyEffects{false};
     CNotificationChannel m_channel{"mousepad listener"};

@@ -43,3 +43,12 @@ bool CEvent::Wait(int timeoutMs)
         m_set = false;
     return set;
 }
+
+bool CEvent::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock guard(m_lock);
+    const bool set = m_changed.wait_until(guard, deadline, [this] { return m_set; });
+    if (set && m_mode == Reset::Auto)
+        m_set = false;
+    return set;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -23,6 +24,8 @@ public:
     // Blocks until the event is set or timeoutMs milliseconds have passed
     // (kInfinite: no limit). True when the event was set.
     bool Wait(int timeoutMs = kInfinite);
+    // Blocks until the event is set or the steady clock reaches deadline.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
     mutable std::mutex m_lock;

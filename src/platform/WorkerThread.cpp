@@ -2,6 +2,15 @@
 
 #include "platform/Trace.h"
 
+#include <pthread.h>
+#include <string>
+
+void SetCurrentThreadName(const char *name)
+{
+    const std::string shortName = std::string(name).substr(0, 15);
+    pthread_setname_np(pthread_self(), shortName.c_str());
+}
+
 CWorkerThread::~CWorkerThread()
 {
     m_stop.Set();

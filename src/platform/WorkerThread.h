@@ -5,6 +5,10 @@
 #include <functional>
 #include <thread>
 
+// Names the calling thread (at most 15 characters are kept), so that tools
+// that list a process's threads can tell them apart.
+void SetCurrentThreadName(const char *name);
+
 // What a worker thread receives: who started it and the manual-reset event
 // that asks it to stop.
 struct ThreadParam
@@ -15,6 +19,12 @@ struct ThreadParam
     // Sleeps up to ms milliseconds, waking at once when the stop is set.
     // True when the thread should stop.
     bool SleepOrStop(int ms) const { return stop->Wait(ms); }
+    // Sleeps until deadline on the steady clock, waking at once when the
+    // stop is set. True when the thread should stop.
+    bool SleepUntilOrStop(std::chrono::steady_clock::time_point deadline) const
+    {
+        return stop->WaitUntil(deadline);
+    }
     bool StopRequested() const { return stop->IsSet(); }
 };
 

@@ -22,16 +22,23 @@ class CLoader : public QUiLoader
 public:
     explicit CLoader(IDialogBuilderCallback *callback) : m_callback(callback)
     {
+        // The layouts use Qt's own widgets and ours only: no designer plugin
+        // is loaded (they would pull whole toolkits such as QtQuick into the
+        // process).
+        clearPluginPaths();
         setTranslationEnabled(false);
         setWorkingDirectory(QDir(CSkinResources::Instance().SkinDir()));
-        const QStringList standard = availableWidgets();
-        m_standard = QSet<QString>(standard.begin(), standard.end());
+        static const QSet<QString> standard = [this] {
+            const QStringList names = availableWidgets();
+            return QSet<QString>(names.begin(), names.end());
+        }();
+        m_standard = &standard;
     }
 
     QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override
     {
         QWidget *w = nullptr;
-        if (m_standard.contains(className))
+        if (m_standard->contains(className))
             w = QUiLoader::createWidget(className, parent, name);
         else if (className == QLatin1String("Option") || className == QLatin1String("COptionUI"))
             w = new COptionUI(parent);
@@ -52,7 +59,7 @@ public:
 
 private:
     IDialogBuilderCallback *m_callback;
-    QSet<QString> m_standard;
+    const QSet<QString> *m_standard;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
 #include "family/IlvaneUSBDevice.h"
+#include "platform/Folders.h"
 #include "support/TempDir.h"
 #include "ui/ControlUtil.h"
 #include "ui/MsgWnd.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -78,7 +80,8 @@ TEST_F(MainWndFamiliesTest, TheMousepadsButtonIsHeard)
     CDeviceModel &pad = m_emulator->AddMousePad();
     ASSERT_TRUE(WaitFor([&] {
         return Entry(kTypeMousePad) != nullptr && Entry(kTypeMousePad)->IsEntryVisible() &&
-               m_window->TimerArmed(Entry(kTypeMousePad), kTimerLightFrame);
+               Entry(kTypeMousePad)->Device()->Link().IsOpen() &&
+               Entry(kTypeMousePad)->WorkerIdle();
     }));
     CIlvaneUSBDevice *device = Entry(kTypeMousePad)->Device();
     ASSERT_TRUE(WaitFor([&] { return device->NotificationChannelOpen(kTypeMousePad); }));
@@ -113,3 +116,21 @@ TEST_F(MainWndFamiliesTest, AHeadsetWhoseAudioLibraryFailsTellsTheUser)
 }
 
 } // namespace
+
+// A damaged profile list is rebuilt by the store; the user reads in the
+// window which file it was.
+TEST_F(MainWndFamiliesTest, ADamagedProfileListIsReportedInTheWindow)
+{
+    const std::filesystem::path folder = FamilyDataDir("mouse");
+    {
+        std::ofstream list(folder / "ProfileList.ini", std::ios::trunc);
+        list << "{ \"profilelist\": [ ";
+    }
+    m_emulator->AddMouse();
+    ASSERT_TRUE(WaitFor([&] {
+        for (const QString &text : MessageTexts())
+            if (text.contains("ProfileList.ini"))
+                return true;
+        return false;
+    }));
+}

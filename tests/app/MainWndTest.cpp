@@ -50,6 +50,16 @@ protected:
     {
         return QTest::qWaitFor(done, ms);
     }
+    // Frames of command code that reached the model.
+    static int Frames(const CDeviceModel &model, std::uint8_t code)
+    {
+        int count = 0;
+        for (std::uint8_t c : model.ReceivedCommands())
+            count += c == code ? 1 : 0;
+        return count;
+    }
+    static constexpr std::uint8_t kLightStream = 0x12;
+    static constexpr std::uint8_t kReadStatus = 0x1A;
 
     TempDir m_home;
     std::shared_ptr<CEmulator> m_emulator;
@@ -77,11 +87,12 @@ TEST_F(MainWndTest, PluggedMouseIsShownSelectedAndItsCycleRuns)
     EXPECT_TRUE(Entry(kTypeMouse)->IsSelected());
     EXPECT_FALSE(m_window->NoDeviceShown());
     EXPECT_EQ(m_window->SelectedDevice(), Entry(kTypeMouse)->Device());
-    // 1001 opened the device, then 1000 and 1005 keep running.
     EXPECT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->Device()->Link().IsOpen(); }));
     CDeviceOptionUI *entry = Entry(kTypeMouse);
-    // After 1001: the light frame (1000) and the battery read (1005) run.
-    EXPECT_TRUE(WaitFor([&] { return m_window->TimerArmed(entry, kTimerLightFrame); }));
+    // After 1001 the mouse's lighting thread streams its frames and the
+    // battery read (1005) runs.
+    CDeviceModel &mouse = *m_emulator->Find("mouse");
+    EXPECT_TRUE(WaitFor([&] { return Frames(mouse, kLightStream) > 10; }));
     EXPECT_TRUE(WaitFor([&] { return m_window->TimerArmed(entry, kTimerPowerStatus); }));
     EXPECT_FALSE(m_window->TimerArmed(entry, kTimerPresence)); // wired: no presence check
 }
@@ -90,10 +101,8 @@ TEST_F(MainWndTest, ASettingChangedOnTheDeviceIsReadBack)
 {
     ASSERT_TRUE(m_window->WindowInit());
     CMouseModel &mouse = m_emulator->AddMouse();
-    ASSERT_TRUE(WaitFor([&] {
-        return Entry(kTypeMouse)->IsEntryVisible() &&
-               m_window->TimerArmed(Entry(kTypeMouse), kTimerLightFrame);
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Entry(kTypeMouse)->IsEntryVisible() && Frames(mouse, kLightStream) > 0; }));
     // A button on the mouse changed a setting: the mouse says so on its
     // notification interface and the entry's read-back timer reads it.
     mouse.ClearLog();
@@ -163,13 +172,73 @@ TEST_F(MainWndTest, TimersWaitWhileTheComputerSleeps)
 {
     ASSERT_TRUE(m_window->WindowInit());
     m_window->OnPrepareForSleep(true);
-    m_emulator->AddMouse();
+    CMouseModel &mouse = m_emulator->AddMouse();
     // The mouse is bound, but its first contact (1001) waits for the wake-up.
-    ASSERT_TRUE(WaitFor([&] { return Entry(kTypeMouse)->Device()->Link().IsOpen(); }));
-    QTest::qWait(1000);
-    EXPECT_FALSE(m_window->TimerArmed(Entry(kTypeMouse), kTimerLightFrame));
+    ASSERT_TRUE(
+        WaitFor([&] { return m_window->TimerHeld(Entry(kTypeMouse), kTimerDeviceOpened); }));
+    EXPECT_TRUE(mouse.ReceivedCommands().empty());
     m_window->OnPrepareForSleep(false);
-    EXPECT_TRUE(WaitFor([&] { return m_window->TimerArmed(Entry(kTypeMouse), kTimerLightFrame); }));
+    EXPECT_TRUE(WaitFor([&] { return Frames(mouse, kLightStream) > 0; }));
+}
+
+TEST_F(MainWndTest, TimersHeldInSleepGoWithTheirInterface)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    m_window->OnPrepareForSleep(true);
+    CMouseModel &mouse = m_emulator->AddMouse();
+    CDeviceOptionUI *entry = Entry(kTypeMouse);
+    ASSERT_TRUE(WaitFor([&] { return m_window->TimerHeld(entry, kTimerDeviceOpened); }));
+    m_emulator->Unplug(mouse);
+    ASSERT_TRUE(WaitFor([&] { return !entry->Device()->Link().IsOpen(); }));
+    EXPECT_FALSE(m_window->TimerHeld(entry, kTimerDeviceOpened));
+    m_window->OnPrepareForSleep(false);
+    QTest::qWait(200);
+    EXPECT_FALSE(m_window->TimerArmed(entry, kTimerDeviceOpened));
+    EXPECT_FALSE(entry->IsEntryVisible());
+    EXPECT_TRUE(mouse.ReceivedCommands().empty());
+}
+
+TEST_F(MainWndTest, StatusPollingWaitsWhileTheWindowIsHidden)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    CMouseModel &mouse = m_emulator->AddMouse();
+    CDeviceOptionUI *entry = Entry(kTypeMouse);
+    ASSERT_TRUE(WaitFor([&] { return Frames(mouse, kReadStatus) > 0; }));
+    m_window->hide();
+    mouse.ClearLog();
+    // The next status read (5 s on) is held, not run.
+    ASSERT_TRUE(WaitFor([&] { return m_window->TimerHeld(entry, kTimerPowerStatus); }, 8000));
+    EXPECT_EQ(Frames(mouse, kReadStatus), 0);
+    m_window->show();
+    EXPECT_TRUE(WaitFor([&] { return Frames(mouse, kReadStatus) > 0; }));
+    EXPECT_FALSE(m_window->TimerHeld(entry, kTimerPowerStatus));
+}
+
+// A mouse that stopped answering holds up its worker, never the window: the
+// UI thread handles its messages while the worker still waits for the mouse.
+TEST_F(MainWndTest, ASilentMouseNeverHoldsTheWindow)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    CMouseModel &mouse = m_emulator->AddMouse();
+    CDeviceOptionUI *entry = Entry(kTypeMouse);
+    ASSERT_TRUE(WaitFor([&] { return Frames(mouse, kLightStream) > 0 && entry->WorkerIdle(); }));
+    mouse.SetSilent(true);
+    mouse.SendNotification(0x0401); // read the settings back: the mouse will not answer
+    ASSERT_TRUE(WaitFor([&] { return !entry->WorkerIdle(); }));
+    bool handled = false;
+    bool workerWaiting = false;
+    QMetaObject::invokeMethod(
+        m_window.get(),
+        [&] {
+            handled = true;
+            workerWaiting = !entry->WorkerIdle();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(WaitFor([&] { return handled; }));
+    EXPECT_TRUE(workerWaiting);
+    // Unplugged while the worker waits: the worker lets go, the entry goes.
+    m_emulator->Unplug(mouse);
+    EXPECT_TRUE(WaitFor([&] { return !entry->IsEntryVisible() && entry->WorkerIdle(); }));
 }
 
 TEST_F(MainWndTest, FitToMonitorDrawsFor96Or144)

@@ -28,12 +28,12 @@ bool WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit 
     return true;
 }
 
-int Peak(const SpectrumFrame &f)
+int Peak(const AudioBinFrame &f)
 {
     return *std::max_element(f.begin(), f.end());
 }
 
-int PeakBin(const SpectrumFrame &f)
+int PeakBin(const AudioBinFrame &f)
 {
     return int(std::max_element(f.begin(), f.end()) - f.begin());
 }
@@ -53,17 +53,17 @@ protected:
     // The frames the capture makes while signal plays, once what played
     // before has passed through. (An idle null sink sends nothing to its
     // monitor: frames come while something plays.)
-    std::vector<SpectrumFrame> FramesOf(pulsetest::Signal signal)
+    std::vector<AudioBinFrame> FramesOf(pulsetest::Signal signal)
     {
         CPlayer player(std::move(signal));
         EXPECT_TRUE(player.Playing());
-        SpectrumFrame frame;
+        AudioBinFrame frame;
         const std::uint64_t before = m_box.Delivered();
         EXPECT_TRUE(WaitFor([&] { return m_box.Delivered() > before; }));
         std::this_thread::sleep_for(500ms);
         while (m_box.Take(frame, 0)) {
         }
-        std::vector<SpectrumFrame> frames;
+        std::vector<AudioBinFrame> frames;
         const auto end = std::chrono::steady_clock::now() + 600ms;
         while (std::chrono::steady_clock::now() < end)
             if (m_box.Take(frame, 100))
@@ -71,7 +71,7 @@ protected:
         return frames;
     }
 
-    CSpectrumMailbox m_box;
+    CAudioBinMailbox m_box;
     CAudioCapture m_capture{m_box};
 };
 
@@ -84,7 +84,7 @@ TEST_F(AudioCapturePulseTest, ToneSilenceAndLoudSquareOnTheDefaultSinksMonitor)
     const auto tone = FramesOf(pulsetest::Sine(1000, 300));
     ASSERT_GE(tone.size(), 5u);
     int onBin21 = 0;
-    for (const SpectrumFrame &f : tone) {
+    for (const AudioBinFrame &f : tone) {
         EXPECT_GT(Peak(f), 100);
         onBin21 += PeakBin(f) == 21;
     }
@@ -92,12 +92,12 @@ TEST_F(AudioCapturePulseTest, ToneSilenceAndLoudSquareOnTheDefaultSinksMonitor)
 
     const auto silence = FramesOf(pulsetest::Silence());
     ASSERT_GE(silence.size(), 5u);
-    for (const SpectrumFrame &f : silence)
+    for (const AudioBinFrame &f : silence)
         EXPECT_EQ(Peak(f), 0);
 
     const auto square = FramesOf(pulsetest::Square(1000));
     ASSERT_GE(square.size(), 5u);
-    for (const SpectrumFrame &f : square) {
+    for (const AudioBinFrame &f : square) {
         EXPECT_EQ(f[21], audio::kBinCap);
         EXPECT_EQ(Peak(f), audio::kBinCap);
     }
@@ -131,7 +131,7 @@ TEST_F(AudioCapturePulseTest, FollowsTheDefaultSinkWhenTheUserSwitchesIt)
 TEST(AudioCaptureBackOff, WithoutAServerItRetriesLaterAndLater)
 {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/vornel-no-server", 1);
-    CSpectrumMailbox box;
+    CAudioBinMailbox box;
     CAudioCapture capture(box);
     capture.Start();
     EXPECT_TRUE(WaitFor([&] { return capture.Failures() >= 2; }));

@@ -15,7 +15,7 @@ namespace {
 TEST(AudioBands, ChangesOfFourBinsInFiveAreSmoothedAndDueEveryThirdFrame)
 {
     CAudioBands bands;
-    SpectrumFrame f{};
+    AudioBinFrame f{};
     // Band 0 is bins 0-3, band 1 bins 5-8; bin 4 belongs to none.
     f[1] = 100;
     f[3] = 60;
@@ -32,7 +32,7 @@ TEST(AudioBands, ChangesOfFourBinsInFiveAreSmoothedAndDueEveryThirdFrame)
     EXPECT_FALSE(bands.Feed(f).keyboard);
     EXPECT_EQ(bands.KeyboardLevels()[0], 10);
     // Back to silence: the change counts again, whatever its sign.
-    const CAudioBands::Due third = bands.Feed(SpectrumFrame{});
+    const CAudioBands::Due third = bands.Feed(AudioBinFrame{});
     EXPECT_TRUE(third.keyboard && third.mouse);
     EXPECT_EQ(bands.KeyboardLevels()[0], (10 + 160) / 4);
 
@@ -88,7 +88,7 @@ TEST(AudioLighting, TheSelectedKeyboardOrElseTheFirstGetsTheBandsNeverAClosedOne
     audio.Start();
     const auto feed = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
-            audio.Mailbox().Put(SpectrumFrame{});
+            audio.Mailbox().Put(AudioBinFrame{});
             // One frame at a time, so none is replaced.
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }

@@ -128,14 +128,19 @@ TEST(LinkConcurrency, TwoThreadsHammeringOneLink)
     CDeviceLink &link = rig.Link();
     const std::vector<std::uint8_t> info = rig.Device().Memory(MemoryArea::Information);
     const std::vector<std::uint8_t> status = rig.Device().Memory(MemoryArea::Status);
-    const auto until = std::chrono::steady_clock::now() + 3s;
-
+    // Both threads go on until each has done its rounds, so they overlap for
+    // the whole run however loaded the machine is; the deadline only ends a
+    // hung run.
+    const auto until = std::chrono::steady_clock::now() + 60s;
     std::atomic<int> commandFailures{0}, commandRounds{0}, lightFailures{0}, lightRounds{0};
+    const auto going = [&] {
+        return std::chrono::steady_clock::now() < until && (commandRounds < 40 || lightRounds < 40);
+    };
     // Thread one: transactions whose answers are checked against what the
     // device holds.
     std::thread commands([&] {
         std::vector<std::uint8_t> buffer(512);
-        for (std::uint8_t seed = 0; std::chrono::steady_clock::now() < until; ++seed) {
+        for (std::uint8_t seed = 0; going(); ++seed) {
             const std::vector<std::uint8_t> settings = Pattern(26, seed);
             bool ok = link.Begin() == kLinkOk && link.WriteParams(settings, 26) == kLinkOk &&
                       link.End() == kLinkOk;
@@ -154,7 +159,7 @@ TEST(LinkConcurrency, TwoThreadsHammeringOneLink)
     // does.
     std::thread light([&] {
         std::vector<std::uint8_t> back(378);
-        for (std::uint8_t seed = 0; std::chrono::steady_clock::now() < until; ++seed) {
+        for (std::uint8_t seed = 0; going(); ++seed) {
             const std::vector<std::uint8_t> colours = Pattern(378, seed);
             bool ok = link.LightStream(Pattern(510, seed)) == kLinkOk;
             ok = ok && link.WriteColourGroup(colours, seed % 10, 512) == kLinkOk;
@@ -168,7 +173,7 @@ TEST(LinkConcurrency, TwoThreadsHammeringOneLink)
     light.join();
     EXPECT_EQ(commandFailures, 0) << commandRounds << " rounds";
     EXPECT_EQ(lightFailures, 0) << lightRounds << " rounds";
-    EXPECT_GT(commandRounds, 10);
-    EXPECT_GT(lightRounds, 10);
+    EXPECT_GE(commandRounds, 40);
+    EXPECT_GE(lightRounds, 40);
     EXPECT_FALSE(link.IsBusy());
 }

@@ -20,29 +20,8 @@ struct TimerCase
 TEST(EntryTimers, WhatEachTimerDoesAndRearms)
 {
     const std::vector<TimerCase> cases = {
-        {"1000 wired", false, true, true, true, true, 1000, {"light"}, {{1000, 5}}, true},
-        {"1000 wireless", true, true, true, true, true, 1000, {"light"}, {{1000, 500}}, true},
-        {"1000 closed", false, false, true, true, true, 1000, {"light"}, {}, true},
-        {"1001 wired mouse",
-         false,
-         true,
-         true,
-         true,
-         true,
-         1001,
-         {"opened"},
-         {{1000, 5}, {1005, 50}},
-         true},
-        {"1001 wired keyboard",
-         false,
-         true,
-         true,
-         false,
-         true,
-         1001,
-         {"opened"},
-         {{1000, 5}},
-         true},
+        {"1001 wired mouse", false, true, true, true, true, 1001, {"opened"}, {{1005, 50}}, true},
+        {"1001 wired keyboard", false, true, true, false, true, 1001, {"opened"}, {}, true},
         {"1001 wireless present",
          true,
          true,
@@ -51,7 +30,7 @@ TEST(EntryTimers, WhatEachTimerDoesAndRearms)
          false,
          1001,
          {"presence", "opened"},
-         {{1000, 5}, {1005, 50}, {1007, 2000}},
+         {{1005, 50}, {1007, 2000}},
          true},
         {"1001 wireless absent",
          true,
@@ -107,19 +86,12 @@ TEST(EntryTimers, WhatEachTimerDoesAndRearms)
     }
 }
 
-TEST(EntryTimers, PowerIndicatorRepaintAndRetryCounter)
+TEST(EntryTimers, RetryCounterWraps)
 {
     CTestDevice device(kTypeMouse);
     CRecordingEntry entry;
     device.BindEntry(&entry);
     CEntryTimers timers;
-    timers.Fire(1000, device);
-    entry.selected = true;
-    timers.Fire(1000, device);
-    device.SetActive(false);
-    timers.Fire(1000, device);
-    EXPECT_EQ(entry.repaints, 1);
-
     device.Link().SetLinkMode(2);
     device.Link().SetOpen(true);
     device.peerPresent = false;
@@ -133,5 +105,5 @@ TEST(EntryTimers, PowerIndicatorRepaintAndRetryCounter)
     device.peerPresent = true;
     timers.Fire(1001, device);
     EXPECT_EQ(timers.Retries(), 0);
-    EXPECT_EQ(EntryTimerTable().size(), 7u);
+    EXPECT_EQ(EntryTimerTable().size(), 6u);
 }

@@ -36,9 +36,9 @@ class CTone
 public:
     explicit CTone(const char *sink)
     {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, 1};
         m_stream = pa_simple_new(nullptr, "equaliser test tone", PA_STREAM_PLAYBACK, sink, "tone",
-                                 &spec, nullptr, nullptr, nullptr);
+                                 &format, nullptr, nullptr, nullptr);
         if (m_stream != nullptr)
             m_thread = std::thread([this] { Play(); });
     }
@@ -74,9 +74,9 @@ private:
 // a move to settle.
 double MonitorLevel()
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, 1};
     pa_simple *rec = pa_simple_new(nullptr, "equaliser test", PA_STREAM_RECORD, kMonitor, "monitor",
-                                   &spec, nullptr, nullptr, nullptr);
+                                   &format, nullptr, nullptr, nullptr);
     if (rec == nullptr)
         return -999;
     std::vector<float> skip(kRate * 3 / 10), take(kRate * 4 / 10);

@@ -28,7 +28,7 @@ class CRecordingScheduler : public IKeyboardEffectScheduler
 {
 public:
     void ResetEffect(CZoneState &, const LightInfoRecord &) override { ++resets; }
-    void Turn(CZoneState &, const LightInfoRecord &) override {}
+    int Advance(CZoneState &, const LightInfoRecord &) override { return 5; }
     void KeyReaction(CZoneState &, const LightInfoRecord &, int position, int action) override
     {
         std::lock_guard lock(m_lock);

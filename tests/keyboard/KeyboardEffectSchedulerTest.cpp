@@ -22,8 +22,8 @@ TEST(KeyboardEffectScheduler, DrivesTheEffectsThroughTheKeyboardSeam)
     seam.ResetEffect(b.zones, s);
     const std::int32_t colour[6] = {11, 22, 33, 0, 0, 0};
     seam.ExternalColour(colour);
-    seam.Turn(b.zones, s);
-    seam.Turn(b.zones, s);
+    seam.Advance(b.zones, s);
+    seam.Advance(b.zones, s);
     EXPECT_EQ(b.Zone(100), (ZoneLight{11, 22, 33, 255}));
 
     // The reactive effect lights the reported key at its next paced step.
@@ -33,7 +33,7 @@ TEST(KeyboardEffectScheduler, DrivesTheEffectsThroughTheKeyboardSeam)
     seam.KeyReaction(b.zones, s, 44, 1);
     for (int i = 0; i < 6; ++i) {
         b.clock.now += 2;
-        seam.Turn(b.zones, s);
+        seam.Advance(b.zones, s);
     }
     EXPECT_EQ(b.Zone(44), (ZoneLight{200, 100, 50, 254}));
 
@@ -49,7 +49,7 @@ TEST(KeyboardEffectScheduler, DrivesTheEffectsThroughTheKeyboardSeam)
     seam.AudioBands(bands);
     for (int i = 0; i < 3; ++i) {
         b.clock.now += 2;
-        seam.Turn(b.zones, s);
+        seam.Advance(b.zones, s);
     }
     EXPECT_EQ(b.Zone(105), (ZoneLight{9, 0, 0, 254})); // bottom-left key under the bar
 }
@@ -88,3 +88,29 @@ TEST(KeyboardEffectScheduler, ThreadsShareTheEffects)
 }
 
 } // namespace
+
+// The lighting thread wakes at the light stream's deadlines (every 5 ms) or
+// at the next step, not every millisecond: the engine must draw the same
+// frames as one turned every millisecond.
+TEST(KeyboardEffectScheduler, CoarseWakesKeepThePaceOfMillisecondTurns)
+{
+    for (int effect : {2, 4, 5, 13, 16, 21, 22, 24}) {
+        SCOPED_TRACE(effect);
+        KeyboardFx fine, coarse;
+        fine.Load(effect, true);
+        coarse.Load(effect, true);
+        fine.fx.SetSchedule(effect, 4);
+        coarse.fx.SetSchedule(effect, 4);
+        fine.fx.TurnEffect();
+        coarse.fx.Advance();
+        for (int ms = 1; ms <= 400; ++ms) {
+            fine.clock.now += 1;
+            coarse.clock.now += 1;
+            fine.fx.TurnEffect();
+            if (ms % 5 == 0)
+                coarse.fx.Advance();
+        }
+        for (int k = 0; k < CZoneState::kMaxZones; ++k)
+            ASSERT_EQ(coarse.Zone(k), fine.Zone(k)) << "key " << k;
+    }
+}

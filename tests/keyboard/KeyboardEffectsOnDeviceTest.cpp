@@ -86,12 +86,12 @@ TEST_F(KeyboardEffectsOnDevice, LightingThreadStreamsTheExternalColour)
     Select(30);
     const std::int32_t colour[6] = {100, 150, 200, 0, 0, 0};
     m_device->OnAudioFrameEnd(colour, 6);
-    // The lighting thread started on connection draws the frames; the list
-    // entry's timer streams them.
-    for (int i = 0; i < 20; ++i) {
+    // The lighting thread started on connection draws the frames and
+    // streams them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (Received(keyboard, 118) != std::array<int, 3>{99, 149, 199} &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        m_device->SendLightFrame();
-    }
     m_device->StopLightingThread();
     for (int p : {0, 51, 105, 118})
         EXPECT_EQ(Received(keyboard, p), (std::array<int, 3>{99, 149, 199})) << p;
@@ -113,7 +113,7 @@ TEST_F(KeyboardEffectsOnDevice, AudioBarsReachTheKeys)
     // The audio steps every 2 ticks of 2 ms.
     for (int i = 0; i < 4; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        m_scheduler->Turn(m_device->Zones(), m_device->LightSelection());
+        m_scheduler->Advance(m_device->Zones(), m_device->LightSelection());
     }
     m_device->SendLightFrame();
     // Rows 1-5 under the bar, the function-key row uncovered and dark (the

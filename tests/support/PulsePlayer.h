@@ -78,10 +78,10 @@ class CPlayer
 public:
     explicit CPlayer(Signal signal, const char *sink = nullptr) : m_signal(std::move(signal))
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, 48000, 1};
         int error = 0;
         m_simple = pa_simple_new(nullptr, "vornel test player", PA_STREAM_PLAYBACK, sink, "tone",
-                                 &spec, nullptr, nullptr, &error);
+                                 &format, nullptr, nullptr, &error);
         if (m_simple != nullptr)
             m_thread = std::thread([this] { Play(); });
     }

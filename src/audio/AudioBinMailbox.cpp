@@ -1,8 +1,8 @@
-#include "audio/SpectrumMailbox.h"
+#include "audio/AudioBinMailbox.h"
 
 #include <chrono>
 
-void CSpectrumMailbox::Put(const SpectrumFrame &frame)
+void CAudioBinMailbox::Put(const AudioBinFrame &frame)
 {
     {
         std::lock_guard lock(m_lock);
@@ -15,7 +15,7 @@ void CSpectrumMailbox::Put(const SpectrumFrame &frame)
     m_changed.notify_one();
 }
 
-bool CSpectrumMailbox::Take(SpectrumFrame &frame, int timeoutMs)
+bool CAudioBinMailbox::Take(AudioBinFrame &frame, int timeoutMs)
 {
     std::unique_lock lock(m_lock);
     const auto ready = [this] { return m_unread || m_interrupted; };
@@ -30,7 +30,7 @@ bool CSpectrumMailbox::Take(SpectrumFrame &frame, int timeoutMs)
     return true;
 }
 
-void CSpectrumMailbox::Interrupt()
+void CAudioBinMailbox::Interrupt()
 {
     {
         std::lock_guard lock(m_lock);
@@ -39,19 +39,19 @@ void CSpectrumMailbox::Interrupt()
     m_changed.notify_all();
 }
 
-void CSpectrumMailbox::Reopen()
+void CAudioBinMailbox::Reopen()
 {
     std::lock_guard lock(m_lock);
     m_interrupted = false;
 }
 
-std::uint64_t CSpectrumMailbox::Delivered() const
+std::uint64_t CAudioBinMailbox::Delivered() const
 {
     std::lock_guard lock(m_lock);
     return m_delivered;
 }
 
-std::uint64_t CSpectrumMailbox::Replaced() const
+std::uint64_t CAudioBinMailbox::Replaced() const
 {
     std::lock_guard lock(m_lock);
     return m_replaced;

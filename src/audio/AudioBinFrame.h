@@ -26,4 +26,4 @@ inline std::int32_t BinValue(double re, double im)
 
 } // namespace audio
 
-using SpectrumFrame = std::array<std::int32_t, audio::kBinCount>;
+using AudioBinFrame = std::array<std::int32_t, audio::kBinCount>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/SpectrumFrame.h"
+#include "audio/AudioBinFrame.h"
 
 #include <algorithm>
 #include <array>
@@ -13,10 +13,10 @@
 // measure the FFT libraries against: a 1024-point radix-2 transform over
 // complex doubles (bit-reversal, then butterflies whose twiddle factor turns
 // by a sine recurrence, with 2 pi taken as 6.2831852).
-class CReferenceSpectrum
+class CReferenceTransform
 {
 public:
-    void Analyse(std::span<const std::int16_t> samples, SpectrumFrame &out)
+    void Analyse(std::span<const std::int16_t> samples, AudioBinFrame &out)
     {
         constexpr std::size_t n = audio::kTransformSize;
         const std::size_t used = std::min(samples.size(), n);

@@ -1,9 +1,9 @@
 // The spectrum of one captured packet (1024 samples) with each transform the
-// capture could use: the FFTW-based CAudioSpectrum the program uses, KissFFT's
+// capture could use: the FFTW-based CAudioAnalyser the program uses, KissFFT's
 // real transform and the hand-written radix-2 transform.
-//   build/bin/bench_audio_spectrum
-#include "ReferenceSpectrum.h"
-#include "audio/AudioSpectrum.h"
+//   build/bin/bench_audio_analyser
+#include "ReferenceTransform.h"
+#include "audio/AudioAnalyser.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -13,12 +13,12 @@
 namespace {
 
 // KissFFT's real transform (single precision, as Debian builds it).
-class CKissSpectrum
+class CKissTransform
 {
 public:
-    CKissSpectrum() : m_cfg(kiss_fftr_alloc(int(audio::kTransformSize), 0, nullptr, nullptr)) {}
-    ~CKissSpectrum() { kiss_fftr_free(m_cfg); }
-    void Analyse(std::span<const std::int16_t> samples, SpectrumFrame &out)
+    CKissTransform() : m_cfg(kiss_fftr_alloc(int(audio::kTransformSize), 0, nullptr, nullptr)) {}
+    ~CKissTransform() { kiss_fftr_free(m_cfg); }
+    void Analyse(std::span<const std::int16_t> samples, AudioBinFrame &out)
     {
         const std::size_t used = std::min(samples.size(), audio::kTransformSize);
         for (std::size_t i = 0; i < audio::kTransformSize; ++i)
@@ -55,7 +55,7 @@ template <class Spectrum> void SpectrumPerPacket(benchmark::State &state)
 {
     Spectrum spectrum;
     const std::vector<std::int16_t> packet = Packet();
-    SpectrumFrame frame{};
+    AudioBinFrame frame{};
     for (auto _ : state) {
         spectrum.Analyse(packet, frame);
         benchmark::DoNotOptimize(frame.data());
@@ -65,8 +65,9 @@ template <class Spectrum> void SpectrumPerPacket(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK_TEMPLATE(SpectrumPerPacket, CAudioSpectrum)->Name("spectrum_per_packet/fftw");
-BENCHMARK_TEMPLATE(SpectrumPerPacket, CKissSpectrum)->Name("spectrum_per_packet/kissfft");
-BENCHMARK_TEMPLATE(SpectrumPerPacket, CReferenceSpectrum)->Name("spectrum_per_packet/hand_written");
+BENCHMARK_TEMPLATE(SpectrumPerPacket, CAudioAnalyser)->Name("spectrum_per_packet/fftw");
+BENCHMARK_TEMPLATE(SpectrumPerPacket, CKissTransform)->Name("spectrum_per_packet/kissfft");
+BENCHMARK_TEMPLATE(SpectrumPerPacket, CReferenceTransform)
+    ->Name("spectrum_per_packet/hand_written");
 
 BENCHMARK_MAIN();

@@ -1,9 +1,9 @@
 // The spectrum of one packet, against tones whose bins are known, the
 // hand-written transform it replaced, and packets shorter than a transform.
-#include "audio/AudioSpectrum.h"
-#include "ReferenceSpectrum.h"
+#include "audio/AudioAnalyser.h"
+#include "ReferenceTransform.h"
+#include "audio/AudioBinMailbox.h"
 #include "audio/CaptureBackOff.h"
-#include "audio/SpectrumMailbox.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +22,19 @@ std::vector<std::int16_t> Tone(double bin, double amplitude, std::size_t count =
     return s;
 }
 
-int PeakBin(const SpectrumFrame &f)
+int PeakBin(const AudioBinFrame &f)
 {
     return int(std::max_element(f.begin(), f.end()) - f.begin());
 }
 
-TEST(AudioSpectrum, ToneAtABinPeaksThereAndMatchesTheHandWrittenTransform)
+TEST(AudioAnalyser, ToneAtABinPeaksThereAndMatchesTheHandWrittenTransform)
 {
-    CAudioSpectrum spectrum;
-    CReferenceSpectrum reference;
+    CAudioAnalyser spectrum;
+    CReferenceTransform reference;
     for (const double bin : {1.0, 21.0, 21.33, 100.0, 255.0, 499.0}) {
         const auto samples = Tone(bin, 200);
-        SpectrumFrame got;
-        SpectrumFrame want;
+        AudioBinFrame got;
+        AudioBinFrame want;
         spectrum.Analyse(samples, got);
         reference.Analyse(samples, want);
         EXPECT_EQ(PeakBin(got), int(bin)) << bin;
@@ -43,15 +43,15 @@ TEST(AudioSpectrum, ToneAtABinPeaksThereAndMatchesTheHandWrittenTransform)
             ASSERT_NEAR(got[k], want[k], 1) << "bin " << k << " of tone " << bin;
     }
     // A tone of amplitude A exactly on bin k: |X| = A x 512, so A x 16.
-    SpectrumFrame f;
+    AudioBinFrame f;
     spectrum.Analyse(Tone(64, 100), f);
     EXPECT_NEAR(f[64], 1600, 8); // the samples are rounded to integers
 }
 
-TEST(AudioSpectrum, SilenceIsZeroAndALoudSquareSaturates)
+TEST(AudioAnalyser, SilenceIsZeroAndALoudSquareSaturates)
 {
-    CAudioSpectrum spectrum;
-    SpectrumFrame f;
+    CAudioAnalyser spectrum;
+    AudioBinFrame f;
     f.fill(7);
     spectrum.Analyse(std::vector<std::int16_t>(1024, 0), f);
     EXPECT_TRUE(std::all_of(f.begin(), f.end(), [](int v) { return v == 0; }));
@@ -65,16 +65,16 @@ TEST(AudioSpectrum, SilenceIsZeroAndALoudSquareSaturates)
     EXPECT_EQ(f[0], 0);
 }
 
-TEST(AudioSpectrum, ShortPacketIsZeroFilledAndALongOneUsesItsFirst1024Samples)
+TEST(AudioAnalyser, ShortPacketIsZeroFilledAndALongOneUsesItsFirst1024Samples)
 {
-    CAudioSpectrum spectrum;
+    CAudioAnalyser spectrum;
     // Exactly 300 samples on the heap: a read past them is a fault the
     // sanitizers and the comparison below both see.
     const auto shortPacket = Tone(40, 1000, 300);
     std::vector<std::int16_t> padded = shortPacket;
     padded.resize(1024, 0);
-    SpectrumFrame a;
-    SpectrumFrame b;
+    AudioBinFrame a;
+    AudioBinFrame b;
     spectrum.Analyse(shortPacket, a);
     spectrum.Analyse(padded, b);
     EXPECT_EQ(a, b);
@@ -100,16 +100,16 @@ TEST(CaptureBackOff, GrowsWhileFailingAndStartsOverAfterAStreamThatRan)
     EXPECT_EQ(backOff.AfterFailure(10), 2000u);
 }
 
-TEST(SpectrumMailbox, NewestFrameReplacesAnUnreadOneAndTakeWaits)
+TEST(AudioBinMailbox, NewestFrameReplacesAnUnreadOneAndTakeWaits)
 {
-    CSpectrumMailbox box;
-    SpectrumFrame f{};
+    CAudioBinMailbox box;
+    AudioBinFrame f{};
     EXPECT_FALSE(box.Take(f, 0));
     for (int i = 1; i <= 3; ++i) {
         f[1] = i;
         box.Put(f);
     }
-    SpectrumFrame got{};
+    AudioBinFrame got{};
     ASSERT_TRUE(box.Take(got, 0));
     EXPECT_EQ(got[1], 3);
     EXPECT_EQ(box.Replaced(), 2u);

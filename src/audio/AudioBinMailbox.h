@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/SpectrumFrame.h"
+#include "audio/AudioBinFrame.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -9,14 +9,14 @@
 // Hands spectra from the capture thread to the thread that lights the
 // devices without ever holding up the capture: one slot, and a new frame
 // replaces one that has not been taken yet.
-class CSpectrumMailbox
+class CAudioBinMailbox
 {
 public:
     // Never blocks beyond the slot's lock.
-    void Put(const SpectrumFrame &frame);
+    void Put(const AudioBinFrame &frame);
     // Waits up to timeoutMs (negative: no limit) for a frame not taken
     // before. False on time-out or when Interrupt() was called.
-    bool Take(SpectrumFrame &frame, int timeoutMs);
+    bool Take(AudioBinFrame &frame, int timeoutMs);
     // Wakes a waiting Take (and every later one) with false, until Reopen().
     void Interrupt();
     void Reopen();
@@ -28,7 +28,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
-    SpectrumFrame m_frame{};
+    AudioBinFrame m_frame{};
     bool m_unread = false;
     bool m_interrupted = false;
     std::uint64_t m_delivered = 0;

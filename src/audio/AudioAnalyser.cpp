@@ -1,4 +1,4 @@
-#include "audio/AudioSpectrum.h"
+#include "audio/AudioAnalyser.h"
 
 #include <algorithm>
 #include <fftw3.h>
@@ -15,7 +15,7 @@ std::mutex &PlannerLock()
 
 } // namespace
 
-CAudioSpectrum::CAudioSpectrum()
+CAudioAnalyser::CAudioAnalyser()
 {
     constexpr int n = int(audio::kTransformSize);
     m_in = fftw_alloc_real(n);
@@ -27,7 +27,7 @@ CAudioSpectrum::CAudioSpectrum()
     m_plan = fftw_plan_dft_r2c_1d(n, m_in, out, FFTW_MEASURE);
 }
 
-CAudioSpectrum::~CAudioSpectrum()
+CAudioAnalyser::~CAudioAnalyser()
 {
     {
         std::lock_guard lock(PlannerLock());
@@ -37,7 +37,7 @@ CAudioSpectrum::~CAudioSpectrum()
     fftw_free(m_out);
 }
 
-void CAudioSpectrum::Analyse(std::span<const std::int16_t> samples, SpectrumFrame &out)
+void CAudioAnalyser::Analyse(std::span<const std::int16_t> samples, AudioBinFrame &out)
 {
     const std::size_t used = std::min(samples.size(), audio::kTransformSize);
     std::copy_n(samples.begin(), used, m_in);
