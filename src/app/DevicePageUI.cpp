@@ -157,5 +157,5 @@ void CDevicePageUI::RefreshControls()
 void CDevicePageUI::RefreshPanels()
 {
     for (CDevicePanelUI *panel : findChildren<CDevicePanelUI *>())
-        panel->Refresh();
+        panel->ShowValues();
 }

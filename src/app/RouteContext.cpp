@@ -3,6 +3,7 @@
 #include "app/DeviceOptionUI.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
+#include "device/CommandFrame.h"
 #include "family/IlvaneUSBDevice.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "mouse/IlvaneMouseDevice.h"
@@ -45,6 +46,8 @@ CRouteContext::~CRouteContext()
 
 bool CRouteContext::Route(TNotifyUI &msg)
 {
+    if (CDevicePanelUI::Filling())
+        return true; // a panel showing stored values, not the user
     return m_router.Route(msg, m_window.SelectedDevice());
 }
 
@@ -60,6 +63,7 @@ void CRouteContext::BindPage(CDevicePageUI &page, CIlvaneUSBDevice &device)
         }
         panel->BindDevice(&device, this);
     }
+    RememberProfile(device);
 }
 
 CDevicePageUI *CRouteContext::PageOf(const CIlvaneUSBDevice *device) const
@@ -84,7 +88,7 @@ CDeviceProfileUI *CRouteContext::StripOf(const CIlvaneUSBDevice *device) const
 void CRouteContext::RefreshPanels(const CIlvaneUSBDevice *device)
 {
     for (CDevicePanelUI *panel : PanelsOf(device))
-        panel->Refresh();
+        panel->ShowValues();
 }
 
 void CRouteContext::SetEditState(EditState state)
@@ -99,9 +103,53 @@ void CRouteContext::SetEditState(EditState state)
 void CRouteContext::WriteSettings(CIlvaneUSBDevice &device)
 {
     const QSize screen = ScreenSize();
-    DeviceWork(device, [&device, screen] {
-        device.WriteSettings(0, 0, {1, screen.width(), screen.height(), 0, 0});
+    DeviceWrite(device, [&device, screen] {
+        return device.WriteSettings(0, 0, {1, screen.width(), screen.height(), 0, 0});
     });
+}
+
+void CRouteContext::DeviceWrite(CIlvaneUSBDevice &device, std::function<int()> write)
+{
+    auto result = std::make_shared<int>(kLinkOk);
+    CIlvaneUSBDevice *target = &device;
+    const unsigned number = ++m_lastWrite[target];
+    DeviceWork(
+        device, [write = std::move(write), result] { *result = write ? write() : kLinkOk; },
+        [this, target, result, number] {
+            // Each write sends the whole record as stored: the last one
+            // queued says what the device holds.
+            if (m_lastWrite.value(target) == number)
+                WriteDone(*target, *result);
+        });
+}
+
+void CRouteContext::RememberProfile(CIlvaneUSBDevice &device)
+{
+    if (CDeviceProfileUI *strip = StripOf(&device))
+        m_rollback.Remember(&device, strip->Store().GetSelectedPath());
+}
+
+void CRouteContext::WriteDone(CIlvaneUSBDevice &device, int result)
+{
+    if (result == kLinkOk) {
+        RememberProfile(device);
+        return;
+    }
+    CDeviceProfileUI *strip = StripOf(&device);
+    const CSettingsRollback::Outcome outcome =
+        m_rollback.Restore(&device, strip != nullptr ? strip->Store().GetSelectedPath()
+                                                     : std::filesystem::path());
+    QString text = LookupText("settings_not_applied_text");
+    if (outcome == CSettingsRollback::Outcome::Restored) {
+        device.LoadProfile();
+        device.RefreshPage();
+        RefreshPanels(&device);
+        text += QLatin1Char('\n') + LookupText("settings_put_back_text");
+    } else if (outcome == CSettingsRollback::Outcome::Kept ||
+               outcome == CSettingsRollback::Outcome::Unknown) {
+        text += QLatin1Char('\n') + LookupText("settings_kept_text");
+    }
+    ShowText(text);
 }
 
 void CRouteContext::WriteKeys(CIlvaneUSBDevice &device)
@@ -176,6 +224,7 @@ void CRouteContext::ActivateProfile(CIlvaneUSBDevice &device)
     device.LoadProfile();
     device.RepairMacroAssignments();
     device.RefreshPage();
+    RememberProfile(device);
     WriteSettings(device);
     WriteKeys(device);
     RefreshPanels(&device);

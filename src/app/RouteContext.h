@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/NotifyRouter.h"
+#include "app/SettingsRollback.h"
 #include "platform/MainWindowPort.h"
 #include "ui/PanelHost.h"
 
@@ -80,6 +81,7 @@ public:
     QSize ScreenSize() const override;
     void DeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
                     std::function<void()> done = {}) override;
+    void DeviceWrite(CIlvaneUSBDevice &device, std::function<int()> write) override;
     // Nothing queued or running on any device's worker (tests wait on it).
     bool DeviceWorkIdle() const;
     // --- ITimerTarget ---
@@ -87,6 +89,10 @@ public:
 
 private:
     void ShowText(const QString &text);
+    // The outcome of the last of a run of DeviceWrites, on the UI thread.
+    void WriteDone(CIlvaneUSBDevice &device, int result);
+    // The device and its selected profile file agree now.
+    void RememberProfile(CIlvaneUSBDevice &device);
 
     CMainWnd &m_window;
     CNotifyRouter m_router;
@@ -96,6 +102,9 @@ private:
     // Worker job keys of the panels' device work: each job its own key, so
     // no write replaces another.
     unsigned m_nextJob = 0;
+    CSettingsRollback m_rollback;
+    // The number of the last write queued, by device.
+    QHash<const CIlvaneUSBDevice *, unsigned> m_lastWrite;
 };
 
 // The route modules; each adds the names it handles to the table.

@@ -24,6 +24,13 @@ void CDevicePanelUI::BindDevice(CIlvaneUSBDevice *device, IPanelHost *host)
     OnBound();
 }
 
+void CDevicePanelUI::ShowValues()
+{
+    ++s_filling;
+    Refresh();
+    --s_filling;
+}
+
 QWidget *CDevicePanelUI::PageRoot() const
 {
     QWidget *root = parentWidget();

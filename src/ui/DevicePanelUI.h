@@ -27,6 +27,12 @@ public:
 
     // Shows the device's current values (UI thread).
     virtual void Refresh() {}
+    // Refresh with the notifications the panel's controls send meanwhile
+    // ignored by the routing: filling a control is not a change by the user
+    // (a slider set to the stored value must not write it again).
+    void ShowValues();
+    // True while a panel fills its controls (UI thread).
+    static bool Filling() { return s_filling > 0; }
 
     template <class T = QWidget> T *Control(const QString &name) const
     {
@@ -41,6 +47,7 @@ protected:
     virtual void OnBound() {}
 
 private:
+    static inline int s_filling = 0;
     QWidget *m_content = nullptr;
     CIlvaneUSBDevice *m_device = nullptr;
     IPanelHost *m_host = nullptr;

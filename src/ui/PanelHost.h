@@ -29,8 +29,14 @@ public:
     // The primary screen's size in pixels, recorded when the window started.
     virtual QSize ScreenSize() const = 0;
     // Queues WriteSettings of the device with record 0, byte 59 = 1 and the
-    // screen size: the write that follows every stored setting.
+    // screen size: the write that follows every stored setting (a DeviceWrite).
     virtual void WriteSettings(CIlvaneUSBDevice &device) = 0;
+    // Queues write, which sends settings already stored in the device's
+    // profile and returns the link's result (kLinkOk when the device took
+    // them).
+    // When the device refuses or misses them the profile is put back as it
+    // was at the last write that landed, and the user is told.
+    virtual void DeviceWrite(CIlvaneUSBDevice &device, std::function<int()> write) = 0;
     // Runs work that talks to device on the device's worker (one job after
     // the other, in the order queued; never on the UI thread), then done on
     // the UI thread. Work queued for a connection that has gone away by the

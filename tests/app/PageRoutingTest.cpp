@@ -221,6 +221,33 @@ TEST_F(PageRoutingTest, DpiStageTypedOnThePerformanceTabReachesTheMouse)
               (std::vector<std::uint8_t>{10, 20, 30}));
 }
 
+// A change the mouse refuses does not stay saved as if it had landed: the
+// profile is put back, the page shows the mouse's value again and the user
+// is told.
+TEST_F(PageRoutingTest, AChangeTheMouseRefusesIsPutBack)
+{
+    CMouseModel &mouse = m_emulator->AddMouse();
+    Connect(kTypeMouse);
+    Click(kTypeMouse, "system_Op_tab");
+    auto *device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
+    const std::uint16_t before = device->DpiStages()[2].x;
+
+    QString shown;
+    WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
+        shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
+        ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
+    });
+    mouse.ForceStatus(0xFF, false);
+    Type(kTypeMouse, "DPI_edit_2", "1600");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    mouse.ForceStatus(0, false);
+    EXPECT_TRUE(shown.contains(LookupText("settings_not_applied_text")));
+    EXPECT_TRUE(shown.contains(LookupText("settings_put_back_text")));
+    EXPECT_EQ(device->DpiStages()[2].x, before);
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "DPI_edit_2")->text(), "2400");
+    EXPECT_EQ(MouseStagePosition(mouse, 2), 22);
+}
+
 TEST_F(PageRoutingTest, PointerValuesStayInTheProfile)
 {
     CMouseModel &mouse = m_emulator->AddMouse();

@@ -86,12 +86,19 @@ void CKeyboardPerformanceUI::ApplyOption(const QString &name, int value)
     CIlvaneKeyboardDevice *keyboard = Keyboard();
     if (keyboard == nullptr || Host() == nullptr)
         return;
-    Host()->DeviceWork(*keyboard, [keyboard, control = name.toStdString(), value] {
-        keyboard->ApplyOption(control, value);
-    });
     const ControlUtil::SplitName split = ControlUtil::Split(name);
-    if (split.prefix == QLatin1String("repeat_delay_check_"))
+    const bool delay = split.prefix == QLatin1String("repeat_delay_check_");
+    const bool rate = name == QLatin1String("repeat_rate_slider");
+    if (delay || rate) {
+        // Kept in the profile only: nothing goes to the keyboard.
+        keyboard->ApplyOption(name.toStdString(), value);
+    } else {
+        Host()->DeviceWrite(*keyboard, [keyboard, control = name.toStdString(), value] {
+            return keyboard->ApplyOption(control, value);
+        });
+    }
+    if (delay)
         ShowDelay(Option(split.number));
-    if (name == QLatin1String("repeat_rate_slider"))
+    if (rate)
         ControlUtil::SetText(Content(), "repeat_rate_value", QString::number(value));
 }

@@ -174,6 +174,11 @@ void CMousePerformanceUI::EditDone(int stage)
     const int position = info.DpiToPosition(dpi);
     slider->setValue(position);
     edit->setText(QString::number(info.PositionToDpi(position)));
+    // Leaving the edit with the stored value in it (focus moving to a
+    // message, say) is no change.
+    const std::vector<DpiStageRecord> stages = mouse->DpiStages();
+    if (stage < int(stages.size()) && stages[std::size_t(stage)].x == position)
+        return;
     StoreSliders();
 }
 
@@ -193,7 +198,7 @@ void CMousePerformanceUI::ChooseStageColour(int stage)
     s.green = static_cast<std::uint8_t>(colour->green());
     s.blue = static_cast<std::uint8_t>(colour->blue());
     StoreAndWrite(stages);
-    Refresh();
+    ShowValues();
 }
 
 void CMousePerformanceUI::SelectReportRate(int option)
