@@ -1,6 +1,8 @@
 #include "app/AppPanels.h"
 
 #include "keyboard/ui/KeyboardPerformanceUI.h"
+#include "lighting/ui/ColorPaletteUI.h"
+#include "lighting/ui/LightControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -22,4 +24,6 @@ void RegisterPagePanels()
     factory.RegistControl("CMousePerformanceUI", Make<CMousePerformanceUI>());
     factory.RegistControl("CMousePointerUI", Make<CMousePointerUI>());
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
+    factory.RegistControl("CLightControlUI", Make<CLightControlUI>());
+    factory.RegistControl("CColorPaletteUI", Make<CColorPaletteUI>());
 }

@@ -47,8 +47,10 @@ bool SetSelectedKey(CIlvaneUSBDevice &device, const KeyAssignment &assignment)
 // Picking key n on the device picture.
 void PickKey(CRouteContext &context, CIlvaneUSBDevice &device, int n)
 {
-    if (device.GetFunctionPage() != kKeyPage)
-        return; // the keyboard's painting on the lighting page belongs to its lighting panel
+    if (device.GetFunctionPage() != kKeyPage) {
+        PaintPickedKey(context, device, n);
+        return;
+    }
     if (CJsonFileUtil().readjsonFile(device.GetProfileName()).isNull())
         return;
     if (device.TypeCode() == 2 || device.TypeCode() == 6) {

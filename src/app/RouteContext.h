@@ -78,6 +78,7 @@ public:
     QString ChooseSaveFile(const QString &filter) override;
     std::optional<QColor> ChooseColour(const QColor &initial) override;
     QSize ScreenSize() const override;
+    bool SyncOffered() const override;
     void DeviceWork(const std::function<void()> &work,
                     const std::function<void()> &done = {}) override;
     // --- ITimerTarget ---
@@ -98,3 +99,6 @@ void RegisterShellRoutes(CRouteContext &context);
 void RegisterProfileRoutes(CRouteContext &context);
 void RegisterKeyWriteRoutes(CRouteContext &context);
 void RegisterPerformanceRoutes(CRouteContext &context);
+void RegisterLightRoutes(CRouteContext &context);
+// A key picked on the keyboard picture of the lighting page is painted.
+void PaintPickedKey(CRouteContext &context, CIlvaneUSBDevice &device, int key);

@@ -44,7 +44,8 @@ bool ReadNumber(const Json::Value &obj, const std::string &key, long long &n)
 
 bool UsableName(const std::string &name)
 {
-    return !name.empty() && name.size() <= AudioStyleSet::kMaxNameBytes && !safefile::HasControlCharacter(name);
+    return !name.empty() && name.size() <= AudioStyleSet::kMaxNameBytes &&
+           !safefile::HasControlCharacter(name);
 }
 
 } // namespace
@@ -59,13 +60,14 @@ AudioStyleSet AudioStylesFromJson(const Json::Value &lightInfo, const AudioStyle
         s.selected = static_cast<int>(n);
     static const char *const kStems[3] = {"nStyleR", "nStyleG", "nStyleB"};
     for (int style = 0; style < AudioStyleSet::kStyles; ++style) {
-        const Json::Value *name = jsonfields::Member(lightInfo, Key("nStyleName", style + 1).c_str());
+        const Json::Value *name =
+            jsonfields::Member(lightInfo, Key("nStyleName", style + 1).c_str());
         if (name != nullptr && name->isString() && UsableName(name->asString()))
             s.names[std::size_t(style)] = name->asString();
         for (int c = 0; c < 3; ++c)
             if (ReadNumber(lightInfo, Key(kStems[c], style), n))
-                s.values[std::size_t(style)][std::size_t(c)] =
-                    static_cast<std::uint8_t>(std::clamp<long long>(n, 0, AudioStyleSet::kMaxValue));
+                s.values[std::size_t(style)][std::size_t(c)] = static_cast<std::uint8_t>(
+                    std::clamp<long long>(n, 0, AudioStyleSet::kMaxValue));
     }
     return s;
 }
@@ -79,8 +81,8 @@ void AudioStylesToJson(const AudioStyleSet &styles, Json::Value &lightInfo)
     for (int style = 0; style < AudioStyleSet::kStyles; ++style) {
         lightInfo[Key("nStyleName", style + 1)] = styles.names[std::size_t(style)];
         for (int c = 0; c < 3; ++c)
-            lightInfo[Key(kStems[c], style)] =
-                std::min<int>(styles.values[std::size_t(style)][std::size_t(c)], AudioStyleSet::kMaxValue);
+            lightInfo[Key(kStems[c], style)] = std::min<int>(
+                styles.values[std::size_t(style)][std::size_t(c)], AudioStyleSet::kMaxValue);
     }
 }
 
@@ -118,8 +120,8 @@ AudioStyleSet CAudioStyleFile::Load() const
     Json::Value copy = CJsonFileUtil().readjsonFile(m_defaultFile);
     if (DeviceOf(copy) == nullptr)
         copy = Json::Value(Json::objectValue);
-    AudioStylesToJson(factory, jsonfields::WritableObject(jsonfields::WritableObject(copy, "Device"),
-                                                          "AudioLightInfo"));
+    AudioStylesToJson(factory, jsonfields::WritableObject(
+                                   jsonfields::WritableObject(copy, "Device"), "AudioLightInfo"));
     CJsonFileUtil().writejsonFile(copy, m_userFile);
     return factory;
 }
@@ -130,7 +132,8 @@ bool CAudioStyleFile::Save(const AudioStyleSet &styles) const
     const CJsonFileUtil::ReadState state = CJsonFileUtil().ReadJson(m_userFile, root);
     if (state == CJsonFileUtil::ReadState::kUnreadable)
         return false;
-    if (state == CJsonFileUtil::ReadState::kBroken || (state == CJsonFileUtil::ReadState::kOk && !root.isObject())) {
+    if (state == CJsonFileUtil::ReadState::kBroken ||
+        (state == CJsonFileUtil::ReadState::kOk && !root.isObject())) {
         safefile::SetAside(m_userFile);
         root = Json::Value(Json::objectValue);
     }

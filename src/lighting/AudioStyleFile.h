@@ -18,8 +18,8 @@ struct AudioStyleSet
     static constexpr std::size_t kMaxNameBytes = 128;
 
     int selected = 0;
-    std::array<std::string, kStyles> names;                          // UTF-8; empty: none
-    std::array<std::array<std::uint8_t, 3>, kStyles> values{};       // red, green, blue
+    std::array<std::string, kStyles> names;                    // UTF-8; empty: none
+    std::array<std::array<std::uint8_t, 3>, kStyles> values{}; // red, green, blue
 
     bool operator==(const AudioStyleSet &) const = default;
 };

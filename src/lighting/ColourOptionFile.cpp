@@ -29,7 +29,8 @@ bool ReadIndex(const Json::Value &obj, const char *key, int &index)
                           : static_cast<long long>(v->asInt64());
     else if (v->isString()) {
         const std::string text = v->asString();
-        if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        if (text.empty() || text.size() > 3 ||
+            text.find_first_not_of("0123456789") != std::string::npos)
             return false;
         n = std::stoll(text);
     } else {

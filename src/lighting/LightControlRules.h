@@ -16,10 +16,10 @@ struct LightControlState
     bool direction = false;   // "deng_fx_layout"
     // Shown or hidden parts.
     bool speedShown = true;
-    bool sameOffered = false;    // "deng_same_mode" (shown only with synchronisation on)
-    bool customShown = false;    // "lightcustom_layout": custom colour groups
-    bool boardModeShown = false; // "light_combo_ZZCCmodeSelectLayout"
-    bool audioModeShown = false; // "light_combo_AudiomodeSelectLayout"
+    bool sameOffered = false;       // "deng_same_mode" (shown only with synchronisation on)
+    bool customShown = false;       // "lightcustom_layout": custom colour groups
+    bool boardModeShown = false;    // "light_combo_ZZCCmodeSelectLayout"
+    bool audioModeShown = false;    // "light_combo_AudiomodeSelectLayout"
     bool lightColourEnabled = true; // "light_color_layout"
     bool rgbEnabled = true;         // "deng_rgb_layout"
     int colourPage = 0;             // page of "light_color_tablayout": 0 colour, 1 audio colours

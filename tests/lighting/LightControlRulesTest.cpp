@@ -28,15 +28,34 @@ struct Row
 TEST(LightControlRulesTest, MouseAndZoneDevicesEnableTheirGroupsPerEffect)
 {
     const Row rows[] = {
-        {2, 0, "yyyyyy"},  {2, 5, "yyyyyy"},   {2, 1, "nnnyyns"},  {2, 2, "yyyyyns"},
-        {2, 4, "yyyyyns"}, {2, 6, "yyyyyns"},  {2, 3, "nyyynns"},  {2, 7, "nnnyyn"},
-        {2, 8, "nnnyyn"},  {2, 9, "nnnnnns"},  {2, 10, "nnnnnn"},  {2, -1, "nnnnnn"},
+        {2, 0, "yyyyyy"},
+        {2, 5, "yyyyyy"},
+        {2, 1, "nnnyyns"},
+        {2, 2, "yyyyyns"},
+        {2, 4, "yyyyyns"},
+        {2, 6, "yyyyyns"},
+        {2, 3, "nyyynns"},
+        {2, 7, "nnnyyn"},
+        {2, 8, "nnnyyn"},
+        {2, 9, "nnnnnns"},
+        {2, 10, "nnnnnn"},
+        {2, -1, "nnnnnn"},
         // through the receiver, the same rules
-        {6, 3, "nyyynns"}, {6, 200, "nnnnnn"},
+        {6, 3, "nyyynns"},
+        {6, 200, "nnnnnn"},
         // mousepad and headset
-        {3, 0, "yyyyyy"},  {3, 1, "nnnyyns"},  {3, 2, "yyyyyns"},  {3, 4, "yyyyyns"},
-        {3, 3, "nyyynns"}, {3, 8, "nnnnnns"},  {3, 5, "nnnnnn"},   {3, 9, "nnnnnn"},
-        {7, 0, "yyyyyy"},  {7, 3, "nyyynns"},  {7, 8, "nnnnnns"},  {7, 6, "nnnnnn"},
+        {3, 0, "yyyyyy"},
+        {3, 1, "nnnyyns"},
+        {3, 2, "yyyyyns"},
+        {3, 4, "yyyyyns"},
+        {3, 3, "nyyynns"},
+        {3, 8, "nnnnnns"},
+        {3, 5, "nnnnnn"},
+        {3, 9, "nnnnnn"},
+        {7, 0, "yyyyyy"},
+        {7, 3, "nyyynns"},
+        {7, 8, "nnnnnns"},
+        {7, 6, "nnnnnn"},
         // an unknown family
         {5, 0, "nnnnnn"},
     };
@@ -53,14 +72,14 @@ TEST(LightControlRulesTest, MouseAndZoneDevicesEnableTheirGroupsPerEffect)
 TEST(LightControlRulesTest, KeyboardEffectsEnableGroupsAndChangeTheirParts)
 {
     const Row rows[] = {
-        {1, 1, "yyyyyy"},   {1, 2, "yyyyyy"},  {1, 3, "yyyyyy"},   {1, 24, "yyyyyy"},
-        {1, 4, "nnnyyns"},  {1, 5, "yyyyyns"}, {1, 23, "yyyyyns"}, {1, 6, "yyyynns"},
-        {1, 7, "yyyyyn"},   {1, 10, "yyyyyn"}, {1, 13, "yyyyyn"},  {1, 15, "yyyyyn"},
-        {1, 22, "yyyyyn"},  {1, 25, "yyyyyn"}, {1, 16, "yyyynn"},  {1, 11, "nnnyyn"},
-        {1, 26, "nnnyyn"},  {1, 12, "nnnyyy"}, {1, 17, "nnnyyn"},  {1, 18, "nnnyny"},
-        {1, 20, "nyyynn"},  {1, 21, "yyyyyy"}, {1, 27, "nnnyyn"},  {1, 28, "nnnnnns"},
-        {1, 29, "yyyyny"},  {1, 30, "nnnynn"}, {1, 0, "nnnnnn"},   {1, 19, "nnnnnn"},
-        {1, 31, "nnnnnn"},  {9, 17, "nnnyyn"},
+        {1, 1, "yyyyyy"},  {1, 2, "yyyyyy"},  {1, 3, "yyyyyy"},   {1, 24, "yyyyyy"},
+        {1, 4, "nnnyyns"}, {1, 5, "yyyyyns"}, {1, 23, "yyyyyns"}, {1, 6, "yyyynns"},
+        {1, 7, "yyyyyn"},  {1, 10, "yyyyyn"}, {1, 13, "yyyyyn"},  {1, 15, "yyyyyn"},
+        {1, 22, "yyyyyn"}, {1, 25, "yyyyyn"}, {1, 16, "yyyynn"},  {1, 11, "nnnyyn"},
+        {1, 26, "nnnyyn"}, {1, 12, "nnnyyy"}, {1, 17, "nnnyyn"},  {1, 18, "nnnyny"},
+        {1, 20, "nyyynn"}, {1, 21, "yyyyyy"}, {1, 27, "nnnyyn"},  {1, 28, "nnnnnns"},
+        {1, 29, "yyyyny"}, {1, 30, "nnnynn"}, {1, 0, "nnnnnn"},   {1, 19, "nnnnnn"},
+        {1, 31, "nnnnnn"}, {9, 17, "nnnyyn"},
     };
     for (const Row &r : rows)
         EXPECT_EQ(Flags(LightControlRules(r.type, r.effect)), r.flags) << "effect " << r.effect;

@@ -66,7 +66,8 @@ TEST_F(ColourOptionFileTest, SavedOptionsComeBack)
     const Json::Value root = CJsonFileUtil().readjsonFile(User());
     EXPECT_EQ(root["coloroptioninfo"]["palletDialogcollectcoloroption"][3]["color"].asString(),
               "FF00FF00");
-    EXPECT_EQ(root["coloroptioninfo"]["palletDialogcollectcoloroption"][3]["UserData"].asString(), "1");
+    EXPECT_EQ(root["coloroptioninfo"]["palletDialogcollectcoloroption"][3]["UserData"].asString(),
+              "1");
 }
 
 TEST_F(ColourOptionFileTest, DamagedPartsFallBackToTheFactoryValues)
@@ -75,10 +76,10 @@ TEST_F(ColourOptionFileTest, DamagedPartsFallBackToTheFactoryValues)
     mine.presets[1] = 0xFF0000FF;
     Json::Value root = ColourOptionsToJson(mine);
     Json::Value &info = root["coloroptioninfo"];
-    info["palletDialogcoloroption"][0]["color"] = "XYZ";        // bad hex
-    info["palletDialogcoloroption"][2]["color"] = 12;           // not text
-    info["palletDialogcoloroption"].resize(5);                  // short list
-    info["palletDialogcoloroption_selectitem"] = 20;            // out of range
+    info["palletDialogcoloroption"][0]["color"] = "XYZ"; // bad hex
+    info["palletDialogcoloroption"][2]["color"] = 12;    // not text
+    info["palletDialogcoloroption"].resize(5);           // short list
+    info["palletDialogcoloroption_selectitem"] = 20;     // out of range
     info["palletDialogcollectcoloroption_selectitem"] = "-1";
     info["palletDialogcollectcoloroption"][4]["color"] = "FFAABBCCDD"; // too long
     const ColourOptions read = ColourOptionsFromJson(root, m_factory);
@@ -135,13 +136,13 @@ TEST_F(AudioStyleFileTest, ValuesAreValidatedAndKeptInRange)
 {
     Json::Value info;
     AudioStylesToJson(m_styles, info);
-    info["nAudioStyle"] = 7;        // out of range: factory
-    info["nStyleR0"] = 12;          // above 9: 9
-    info["nStyleG0"] = -3;          // below 0: 0
-    info["nStyleB1"] = "5";         // not a number: factory
-    info["nStyleName2"] = 42;       // not text: factory
-    info["nStyleName3"] = "a\nb";   // control character: factory
-    info["nStyleName4"] = "";       // empty: factory
+    info["nAudioStyle"] = 7;      // out of range: factory
+    info["nStyleR0"] = 12;        // above 9: 9
+    info["nStyleG0"] = -3;        // below 0: 0
+    info["nStyleB1"] = "5";       // not a number: factory
+    info["nStyleName2"] = 42;     // not text: factory
+    info["nStyleName3"] = "a\nb"; // control character: factory
+    info["nStyleName4"] = "";     // empty: factory
     AudioStyleSet factory = m_styles;
     factory.selected = 1;
     factory.values[1][2] = 6;

@@ -93,6 +93,9 @@ TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
             "cursor_Op_tab": "tab_cursor_text", "6533_voice_Op_tab": "tab_voice_text",
             "magic_Op_tab": "tab_magic_text", "Virtual7.1_Op_tab": "tab_virtual_text"}
 
+# The panels of the key-function tabs (index -> builder), the same on every page.
+KEY_PANELS = {}
+
 def page(family, picture_children, tabs, picture_height=360, panels=None):
     panels = panels or {}
     panel = widget("SelectPanel", "device_select_panel",
@@ -105,7 +108,9 @@ def page(family, picture_children, tabs, picture_height=360, panels=None):
     # shows follows its device type.
     bar = widget("CDeviceProfileUI", "DeviceProfileItem", size("minimumSize", 0, 36))
     key_switch = widget("QStackedWidget", "device_key_function_switch", "",
-                        "".join(widget("QWidget", f"key_function_page_{i}") for i in range(3)))
+                        "".join(widget("QWidget", f"key_function_page_{i}",
+                                       layout=("QVBoxLayout", 0, (0, 0, 0, 0), [KEY_PANELS[i]()]))
+                                if i in KEY_PANELS else widget("QWidget", f"key_function_page_{i}") for i in range(3)))
     pages = [widget("QWidget", "function_page_0",
                     layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_switch]))]
     pages += [widget("QWidget", f"function_page_{i}", layout=("QVBoxLayout", 0, (0, 0, 0, 0), [panels[i]]))
@@ -528,6 +533,9 @@ def fix_mouse(root):
     return root
 
 if __name__ == "__main__":
+    import light_layouts
+    light_layouts.write_all()
+    KEY_PANELS.update(light_layouts.KEY_PANELS)
     pictures()
     write("XML/main.xml", document("MainWnd", main_window()))
     write("XML/CustomControlXML/DeviceOption.xml", document("DeviceOption", device_option()))
