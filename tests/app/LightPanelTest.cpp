@@ -223,6 +223,37 @@ TEST_F(LightPanelTest, MouseEffectBrightnessAndColourReachTheMouseAndItsPreview)
     EXPECT_EQ(device->LightSelection().selectItem, 3);
 }
 
+TEST_F(LightPanelTest, EffectsPastTheListAndMissingControlsAreHarmless)
+{
+    CLightControlUI panel;
+    panel.SetFamilyType(2);
+    panel.SetLists({"light_effect_wave", "light_effect_steady"}, {1, 1}, 0, 4, 4);
+    LightInfoRecord selection;
+    selection.selectItem = 200;
+    panel.SetSelection(selection);
+    EXPECT_EQ(panel.SelectedEffect(), -1);
+    EXPECT_FALSE(panel.Control("deng_light_layout")->isEnabled());
+    EXPECT_FALSE(panel.Control("deng_color_layout")->isEnabled());
+    EXPECT_EQ(panel.QuickColour(99), 0u);
+    EXPECT_NE(panel.QuickColour(0), 0u);
+
+    // A layout without its controls: setters do nothing, getters give their
+    // defaults, the audio operations do not throw.
+    qDeleteAll(panel.Content()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    panel.SetSelection(selection);
+    panel.SetAudioLight(AudioLightRecord{}, 1);
+    int mode = -1;
+    panel.GetAudioLight(true, &mode);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(panel.SelectedEffect(), -1);
+    EXPECT_EQ(panel.SelectedCustomGroup(), -1);
+    EXPECT_EQ(panel.SelectedBoardMode(), -1);
+    EXPECT_EQ(panel.PaletteColour(), 0xFF000000u);
+    EXPECT_EQ(panel.QuickColour(0), 0u);
+    panel.EffectChosen();
+    panel.ColourEditLeft(0);
+}
+
 TEST_F(LightPanelTest, ColourWindowCollectsTheChosenPresetInTheSelectedSquare)
 {
     CColorSelectWnd wnd;
@@ -269,6 +300,28 @@ TEST_F(LightPanelTest, KeyboardEffectsBoardModeAndAudioLighting)
     const Json::Value profile = CJsonFileUtil().readjsonFile(device->GetProfileName());
     EXPECT_EQ(profile.toStyledString().find("\"AudioMode\" : 3") != std::string::npos, true);
     EXPECT_EQ(keyboard.Record(0), record);
+}
+
+TEST_F(LightPanelTest, AnEffectChosenOnTheKeyboardItselfIsShownByThePanelAndThePreview)
+{
+    CKeyboardModel &keyboard = m_emulator->AddKeyboard();
+    Connect(kTypeKeyboard);
+    CIlvaneUSBDevice *device = m_window->SelectedDevice();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return device->NotificationChannelOpen(kTypeKeyboard); }, 5000));
+    // Steady red without colour cycling, set with the keyboard's own keys.
+    keyboard.ChangeSettingOnDevice(5, 0);
+    keyboard.ChangeSettingOnDevice(6, 255);
+    keyboard.ChangeSettingOnDevice(7, 0);
+    keyboard.ChangeSettingOnDevice(8, 0);
+    keyboard.ChangeSettingOnDevice(1, 6);
+    auto *combo = Control<QComboBox>(kTypeKeyboard, "light_combo_modeSelect");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->currentIndex() == 6; }, 3000));
+    EXPECT_FALSE(Enabled(kTypeKeyboard, "deng_speed_layout"));
+    EXPECT_EQ(Control<QLineEdit>(kTypeKeyboard, "deng_edit_R")->text(), "255");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Page(kTypeKeyboard)->ShownLight("light_22") == QColor(255, 0, 0); }, 1000))
+        << qPrintable(Page(kTypeKeyboard)->ShownLight("light_22").name());
 }
 
 TEST_F(LightPanelTest, PickedAndBandedKeysArePaintedInTheChosenCustomGroup)
