@@ -4,6 +4,7 @@
 #include "app/DeviceOptionUI.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
+#include "coordination/LightingCoordinator.h"
 #include "device/DeviceCatalogue.h"
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
@@ -252,6 +253,23 @@ TEST_F(LightPanelTest, EffectsPastTheListAndMissingControlsAreHarmless)
     EXPECT_EQ(panel.QuickColour(0), 0u);
     panel.EffectChosen();
     panel.ColourEditLeft(0);
+}
+
+TEST_F(LightPanelTest, SameEffectOnEveryDeviceIsOfferedWithTwoDevices)
+{
+    m_emulator->AddMouse();
+    m_emulator->AddKeyboard();
+    Connect(kTypeKeyboard);
+    Connect(kTypeMouse);
+    ChooseItem(kTypeMouse, "light_combo_modeSelect", 2);
+    ASSERT_TRUE(Shown(kTypeMouse, "deng_same_mode"));
+    const unsigned before = m_window->Lighting().Sync().BeginsHandled();
+    Click(kTypeMouse, "deng_same_mode");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_window->Lighting().Sync().BeginsHandled() > before; }, 2000));
+    // Effects without a same-effect form do not offer it.
+    ChooseItem(kTypeMouse, "light_combo_modeSelect", 7);
+    EXPECT_FALSE(Shown(kTypeMouse, "deng_same_mode"));
 }
 
 TEST_F(LightPanelTest, ColourWindowCollectsTheChosenPresetInTheSelectedSquare)

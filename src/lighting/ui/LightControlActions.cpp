@@ -45,6 +45,8 @@ int DialogDpi(QWidget *panel)
 
 LightInfoRecord CLightControlUI::Current() const
 {
+    if (m_haveSelection)
+        return m_selection;
     return Device() != nullptr ? Device()->LightSelection() : LightInfoRecord{};
 }
 
@@ -55,6 +57,8 @@ void CLightControlUI::ApplySelection(const LightInfoRecord &selection, bool clea
     IPanelHost *host = Host();
     if (device == nullptr || host == nullptr)
         return;
+    m_selection = selection;
+    m_haveSelection = true;
     const LightSelectionWords words = PackLightSelection(selection);
     const QSize screen = host->ScreenSize();
     host->DeviceWork([device, words, screen, clearHold, switchGroup] {

@@ -100,8 +100,6 @@ void CLightControlUI::Refresh()
     if (device == nullptr)
         return;
     SetFamilyType(device->TypeCode());
-    if (Host() != nullptr)
-        SetSyncFlag(Host()->SyncOffered());
     const LightDeviceAccess::Lists lists = LightDeviceAccess::EffectLists(*device);
     SetLists(lists.names, lists.visible, lists.customCount, kLevels, kLevels);
     SetSelection(device->LightSelection());
@@ -137,6 +135,8 @@ void CLightControlUI::SetLists(const std::vector<std::string> &names,
 
 void CLightControlUI::SetSelection(const LightInfoRecord &s)
 {
+    m_selection = s;
+    m_haveSelection = true;
     SetComboIndex(Control<QComboBox>("light_combo_modeSelect"), s.selectItem);
     EnableFor(SelectedEffect());
     if (auto *slider = Control<QSlider>("deng_light_slider")) {
@@ -178,6 +178,9 @@ void CLightControlUI::EnableFor(int effect)
     ControlUtil::SetVisible(root, "lightcustom_layout", s.customShown);
     ControlUtil::SetVisible(root, "light_combo_ZZCCmodeSelectLayout", s.boardModeShown);
     ControlUtil::SetVisible(root, "light_combo_AudiomodeSelectLayout", s.audioModeShown);
+    // Whether synchronised lighting can be offered changes with the devices.
+    if (Host() != nullptr)
+        m_sync = Host()->SyncOffered();
     ControlUtil::SetVisible(root, "deng_same_mode", s.sameOffered && m_sync);
     ControlUtil::SetVisible(root, "deng_speed_layout", s.speedShown);
     ControlUtil::SetEnabled(root, "lighteffect_layout", true);

@@ -112,6 +112,10 @@ private:
 
     int m_typeCode = 0;
     bool m_sync = false;
+    // The selection last shown or handed to the device: changes made in a
+    // row build on each other while the device's worker applies them.
+    LightInfoRecord m_selection;
+    bool m_haveSelection = false;
     bool m_paintLit = true;
     int m_audioEditMode = 1;
     AudioLightRecord m_audio;
