@@ -220,6 +220,15 @@ TEST_F(LightPanelTest, MouseEffectBrightnessAndColourReachTheMouseAndItsPreview)
     EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "deng_edit_G")->text(), "255");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Page(kTypeMouse)->ShownLight("light_14") == QColor(10, 255, 0); }, 1000));
+    // A pick near the palette's top left corner: red.
+    QTest::mouseClick(Control(kTypeMouse, "deng_Color_Pallet"), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::uint8_t> r = mouse.Record(0);
+            return r[6] == 255 && r[7] < 16 && r[8] < 16;
+        },
+        2000));
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "deng_edit_R")->text(), "255");
     // The profile keeps the selection.
     EXPECT_EQ(device->LightSelection().selectItem, 3);
 }

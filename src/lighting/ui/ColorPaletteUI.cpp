@@ -78,7 +78,14 @@ void CColorPaletteUI::paintEvent(QPaintEvent *)
     painter.drawRect(QRect(bar.left() - 1, by - 2, bar.width() + 1, 4));
 }
 
-void CColorPaletteUI::PickAt(const QPoint &pos)
+void CColorPaletteUI::Report()
+{
+    m_reportPending = false;
+    m_lastReport.start();
+    NotifyFunnel::Send(this, "colorchanged", GetSelectColor());
+}
+
+void CColorPaletteUI::PickAt(const QPoint &pos, bool dragging)
 {
     if (m_dragging == Part::Field) {
         const QRect field = FieldRect();
@@ -97,7 +104,10 @@ void CColorPaletteUI::PickAt(const QPoint &pos)
         return;
     }
     update();
-    NotifyFunnel::Send(this, "colorchanged", GetSelectColor());
+    if (dragging && m_lastReport.isValid() && m_lastReport.elapsed() < kDragReportMs)
+        m_reportPending = true;
+    else
+        Report();
 }
 
 void CColorPaletteUI::mousePressEvent(QMouseEvent *event)
@@ -108,16 +118,18 @@ void CColorPaletteUI::mousePressEvent(QMouseEvent *event)
     m_dragging = BarRect().contains(pos)     ? Part::Bar
                  : FieldRect().contains(pos) ? Part::Field
                                              : Part::None;
-    PickAt(pos);
+    PickAt(pos, false);
 }
 
 void CColorPaletteUI::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
-        PickAt(event->position().toPoint());
+        PickAt(event->position().toPoint(), true);
 }
 
 void CColorPaletteUI::mouseReleaseEvent(QMouseEvent *)
 {
+    if (m_reportPending && m_dragging != Part::None)
+        Report();
     m_dragging = Part::None;
 }
