@@ -327,6 +327,25 @@ TEST_F(LightPanelTest, KeyboardEffectsBoardModeAndAudioLighting)
     const Json::Value profile = CJsonFileUtil().readjsonFile(device->GetProfileName());
     EXPECT_EQ(profile.toStyledString().find("\"AudioMode\" : 3") != std::string::npos, true);
     EXPECT_EQ(keyboard.Record(0), record);
+
+    // The background colour, then the foreground colour, edited in turn.
+    ChooseItem(kTypeKeyboard, "light_combo_audiomodeSelect", 0);
+    EXPECT_TRUE(Enabled(kTypeKeyboard, "light_audiocolor_layout"));
+    Click(kTypeKeyboard, "audio_BkColor_check");
+    Type(Control<QLineEdit>(kTypeKeyboard, "deng_audioedit_R"), "300");
+    EXPECT_EQ(Control<QLineEdit>(kTypeKeyboard, "deng_audioedit_R")->text(), "255");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device->AudioLight().bkRed == 255; }, 2000));
+    Click(kTypeKeyboard, "audio_FgColor_check");
+    Click(kTypeKeyboard, "audiocolor_option_2"); // yellow
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const AudioLightRecord a = device->AudioLight();
+            return a.colorType == 1 && a.fgRed == 255 && a.fgGreen == 255 && a.fgBlue == 0 &&
+                   a.bkRed == 255;
+        },
+        2000));
+    EXPECT_EQ(Control<QLineEdit>(kTypeKeyboard, "deng_audioedit_G")->text(), "255");
+    EXPECT_EQ(keyboard.Record(0), record);
 }
 
 TEST_F(LightPanelTest, AnEffectChosenOnTheKeyboardItselfIsShownByThePanelAndThePreview)
