@@ -61,7 +61,7 @@ void CLightControlUI::ApplySelection(const LightInfoRecord &selection, bool clea
     m_haveSelection = true;
     const LightSelectionWords words = PackLightSelection(selection);
     const QSize screen = host->ScreenSize();
-    host->DeviceWork([device, words, screen, clearHold, switchGroup] {
+    host->DeviceWork(*device, [device, words, screen, clearHold, switchGroup] {
         // A change made here takes the device out of synchronised lighting.
         if (clearHold)
             device->Link().SetLightHold(false);
@@ -225,8 +225,9 @@ void CLightControlUI::PaintKeys(const std::vector<int> &positions)
     const std::array<std::uint8_t, 3> colour =
         m_paintLit ? std::array<std::uint8_t, 3>{s.red, s.green, s.blue}
                    : std::array<std::uint8_t, 3>{0, 0, 0};
-    Host()->DeviceWork(
-        [device, positions, colour] { LightDeviceAccess::PaintKeys(*device, positions, colour); });
+    Host()->DeviceWork(*device, [device, positions, colour] {
+        LightDeviceAccess::PaintKeys(*device, positions, colour);
+    });
 }
 
 // ---------------------------------------------------------------- audio lighting
@@ -237,7 +238,7 @@ void CLightControlUI::StoreAudio(const AudioLightRecord &record)
     if (device == nullptr || Host() == nullptr || !IsKeyboard())
         return;
     // Saved and loaded into the effect; nothing goes to the keyboard.
-    Host()->DeviceWork([device, record] {
+    Host()->DeviceWork(*device, [device, record] {
         if (!LightDeviceAccess::SetAudioLight(*device, record))
             return;
         device->SaveProfile();
