@@ -1,6 +1,7 @@
 #include "app/AppPanels.h"
 
 #include "keyboard/ui/KeyboardPerformanceUI.h"
+#include "macro/ui/KeySetControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -22,4 +23,5 @@ void RegisterPagePanels()
     factory.RegistControl("CMousePerformanceUI", Make<CMousePerformanceUI>());
     factory.RegistControl("CMousePointerUI", Make<CMousePointerUI>());
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
+    factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());
 }

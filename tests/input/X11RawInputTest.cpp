@@ -90,7 +90,8 @@ int Delay(const MacroRow &row)
 TEST_F(X11RawInputTest, TypingAbInEachDelayMode)
 {
     // a held 100 ms, 150 ms before b, b held 120 ms.
-    const std::string typing = "keydown a sleep 0.1 keyup a sleep 0.15 keydown b sleep 0.12 keyup b";
+    const std::string typing =
+        "keydown a sleep 0.1 keyup a sleep 0.15 keydown b sleep 0.12 keyup b";
     const char *ab = "10/4/down 10/4/up 10/5/down 10/5/up";
 
     const std::vector<MacroRow> timed = Record(Mode::Record, typing);
