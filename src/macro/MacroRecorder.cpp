@@ -18,6 +18,45 @@ int CMacroRecorder::ClampDelay(long long ms)
     return static_cast<int>(std::clamp<long long>(ms, 0, macro::kMaxDelay));
 }
 
+std::optional<CMacroRecorder::Options> CMacroRecorder::CommandOptions(const std::string &command,
+                                                                      bool constantChecked,
+                                                                      long long fixedDelay,
+                                                                      int selectedRow)
+{
+    Options options;
+    options.fixedDelay = ClampDelay(fixedDelay);
+    options.selectedRow = selectedRow;
+    const DelayMode timed = constantChecked ? DelayMode::Constant : DelayMode::Record;
+    if (command == "macro_btn_starredio") {
+        options.delayMode = timed;
+        options.selectedRow = -1;
+        return options;
+    }
+    if (command == "macro_action_edit") {
+        options.delayMode = DelayMode::Ignore;
+        options.place = Place::Replace;
+        return options;
+    }
+    for (const auto &[prefix, place] :
+         {std::pair{"redio_previous_", Place::Before}, std::pair{"redio_later_", Place::After}}) {
+        const std::string start(prefix);
+        if (command.rfind(start, 0) != 0)
+            continue;
+        const std::string mode = command.substr(start.size());
+        options.place = place;
+        if (mode == "record_time")
+            options.delayMode = timed;
+        else if (mode == "constant_time")
+            options.delayMode = DelayMode::Constant;
+        else if (mode == "ignore_time")
+            options.delayMode = DelayMode::Ignore;
+        else
+            return std::nullopt;
+        return options;
+    }
+    return std::nullopt;
+}
+
 void CMacroRecorder::Start(const Options &options)
 {
     m_options = options;

@@ -4,7 +4,9 @@
 #include "macro/MacroStore.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 // Turns live key and button events into rows of the macro being edited.
@@ -49,6 +51,15 @@ public:
 
     // The fixed delay a typed value gives: below 0 is 0, above 65535 is 65535.
     static int ClampDelay(long long ms);
+
+    // The recording a command of the macro editor starts: "macro_btn_starredio"
+    // appends; "redio_previous_..." and "redio_later_..." insert before or
+    // after the selected row with the named delay mode ("record_time",
+    // "constant_time", "ignore_time"); "macro_action_edit" replaces the
+    // selected row's key. Recorded time becomes the constant delay while the
+    // editor's constant-delay option is on. Nothing for other names.
+    static std::optional<Options> CommandOptions(const std::string &command, bool constantChecked,
+                                                 long long fixedDelay, int selectedRow);
 
     void Start(const Options &options);
     void Stop();

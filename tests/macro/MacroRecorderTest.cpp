@@ -186,3 +186,35 @@ TEST(MacroRecorder, RecordTimeAndTheRowCap)
     EXPECT_FALSE(recorder.Record(Key("keyboard_key_A", true, 0), full).changed());
     EXPECT_EQ(full.size(), std::size_t(macro::kMaxEvents));
 }
+
+TEST(MacroRecorder, EditorCommandsChooseTheRecording)
+{
+    struct Case
+    {
+        const char *command;
+        bool constantChecked;
+        Mode mode;
+        Place place;
+        int selected;
+    };
+    const Case cases[] = {
+        {"macro_btn_starredio", false, Mode::Record, Place::Append, -1},
+        {"macro_btn_starredio", true, Mode::Constant, Place::Append, -1},
+        {"redio_previous_record_time", false, Mode::Record, Place::Before, 3},
+        {"redio_previous_record_time", true, Mode::Constant, Place::Before, 3},
+        {"redio_previous_ignore_time", true, Mode::Ignore, Place::Before, 3},
+        {"redio_later_constant_time", false, Mode::Constant, Place::After, 3},
+        {"redio_later_ignore_time", false, Mode::Ignore, Place::After, 3},
+        {"macro_action_edit", true, Mode::Ignore, Place::Replace, 3},
+    };
+    for (const Case &c : cases) {
+        const auto options = CMacroRecorder::CommandOptions(c.command, c.constantChecked, 70000, 3);
+        ASSERT_TRUE(options.has_value()) << c.command;
+        EXPECT_EQ(options->delayMode, c.mode) << c.command;
+        EXPECT_EQ(options->place, c.place) << c.command;
+        EXPECT_EQ(options->selectedRow, c.selected) << c.command;
+        EXPECT_EQ(options->fixedDelay, 65535) << c.command;
+    }
+    EXPECT_FALSE(CMacroRecorder::CommandOptions("redio_later_sometime", false, 50, 0));
+    EXPECT_FALSE(CMacroRecorder::CommandOptions("left_click", false, 50, 0));
+}
