@@ -225,6 +225,12 @@ TEST_F(KeySetPanelTest, KeyboardF1BecomesA)
     EXPECT_TRUE(panel->Capturing());
     Click(kTypeKeyboard, "deng_Op_tab");
     EXPECT_FALSE(panel->Capturing());
+    // Nor does it wait for a key for ever.
+    Click(kTypeKeyboard, "key_Op_tab");
+    panel->SetCaptureTimeout(100);
+    FocusKeyField(kTypeKeyboard, true);
+    EXPECT_TRUE(panel->Capturing());
+    EXPECT_TRUE(QTest::qWaitFor([panel] { return !panel->Capturing(); }, 2000));
 }
 
 TEST_F(KeySetPanelTest, MouseSideButtonTakesCtrlShiftXWhole)

@@ -77,6 +77,8 @@ public:
     void StartCapture();
     void StopCapture();
     bool Capturing() const { return m_listener.Listening(); }
+    // How long a capture waits for a key (kCaptureTimeoutMs unless set).
+    void SetCaptureTimeout(int ms) { m_captureTimeout.setInterval(ms); }
 
 protected:
     void OnBound() override;
