@@ -43,7 +43,10 @@ CInputListener::~CInputListener()
 
 bool CInputListener::DesktopAvailable()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
+    // Under XWayland the X server hears only what its own windows get: that
+    // is no more than the window's events, and the page must not claim more.
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 CInputListener::Source CInputListener::Start(QWidget *window)

@@ -33,7 +33,8 @@ public:
     bool Listening() const { return m_source != Source::None; }
     Source CurrentSource() const { return m_source; }
 
-    // Whether Start would hear the whole desktop (the program runs on X11).
+    // Whether Start would hear the whole desktop (the program runs on an X11
+    // desktop, not through XWayland).
     static bool DesktopAvailable();
 
 signals:
