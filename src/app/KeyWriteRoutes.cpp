@@ -111,7 +111,8 @@ CKeySetControlUI *KeySetControl(CRouteContext &context, const CIlvaneUSBDevice *
 // macros do not reach the device (it failed, or they do not fit), the keys
 // that would play them go out with their default function, so the device
 // never points at a macro it does not hold; the profile keeps every
-// assignment and the user is told.
+// assignment and the user is told. On the device's worker; the outcome is
+// shown when it is done.
 void Write(CRouteContext &context, CIlvaneUSBDevice &device)
 {
     struct Outcome
@@ -123,6 +124,7 @@ void Write(CRouteContext &context, CIlvaneUSBDevice &device)
     CRouteContext *ctx = &context;
     CIlvaneUSBDevice *target = &device;
     context.DeviceWork(
+        device,
         [target, outcome] {
             CIlvaneUSBDevice &device = *target;
             const std::vector<int> used = device.GetUsedMacros();

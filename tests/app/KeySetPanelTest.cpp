@@ -13,7 +13,6 @@
 #include "emulator/FirmwareCore.h"
 #include "emulator/KeyboardModel.h"
 #include "emulator/MouseModel.h"
-#include "family/EntryTimers.h"
 #include "macro/MacroEvent.h"
 #include "macro/MacroStore.h"
 #include "macro/ui/KeySetControlUI.h"
@@ -118,19 +117,27 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return Entry(type) != nullptr && Entry(type)->IsEntryVisible() &&
-                       !m_window->TimerArmed(Entry(type), kTimerDeviceOpened);
+                       Entry(type)->FirstContactDone() && Entry(type)->WorkerIdle();
             },
             8000));
         m_window->show();
-        QTest::qWait(300);
+        // The page's panels show the device once the window's queue has run.
+        QTest::qWait(50);
         Entry(type)->SelectOption()->click();
         ASSERT_EQ(m_window->SelectedDevice(), Entry(type)->Device());
         Click(type, "key_Op_tab");
+    }
+    // The device work a change queued has run and its results are shown.
+    void Settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Routes().DeviceWorkIdle(); }, 5000));
+        QCoreApplication::processEvents();
     }
     void Click(int type, const QString &name)
     {
         if (auto *button = Control<QAbstractButton>(type, name))
             button->click();
+        Settle();
     }
     // Chooses the function (page number) in the panel's function list.
     void ChooseFunction(int type, int page)
