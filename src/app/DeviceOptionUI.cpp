@@ -177,8 +177,9 @@ void CDeviceOptionUI::OnTimer(unsigned id)
     QueueWork(id, [this, id](const ThreadParam &) {
         const std::vector<TimerArm> arms = m_timers.Fire(id, *m_device);
         const unsigned generation = m_workGeneration;
-        const bool retry = std::any_of(arms.begin(), arms.end(),
-                                       [](const TimerArm &arm) { return arm.id == kTimerDeviceOpened; });
+        const bool retry = std::any_of(arms.begin(), arms.end(), [](const TimerArm &arm) {
+            return arm.id == kTimerDeviceOpened;
+        });
         if (id == kTimerDeviceOpened && !retry && generation == m_generation)
             m_contacted = true;
         QMetaObject::invokeMethod(
