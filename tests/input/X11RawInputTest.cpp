@@ -40,15 +40,19 @@ protected:
         ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
     }
 
-    // Feeds every event that arrives within ms to the recorder.
-    std::vector<InputEvent> Collect(int ms = 300)
+    // Every event that arrives until none has come for quietMs (at most 5 s).
+    std::vector<InputEvent> Collect(int quietMs = 300)
     {
         std::vector<InputEvent> all;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (m_input.Wait(20))
-                for (const InputEvent &e : m_input.Take())
-                    all.push_back(e);
+        const auto now = [] { return std::chrono::steady_clock::now(); };
+        const auto end = now() + std::chrono::seconds(5);
+        auto quiet = now() + std::chrono::milliseconds(quietMs);
+        while (now() < quiet && now() < end) {
+            if (!m_input.Wait(20))
+                continue;
+            for (const InputEvent &e : m_input.Take())
+                all.push_back(e);
+            quiet = now() + std::chrono::milliseconds(quietMs);
         }
         return all;
     }
