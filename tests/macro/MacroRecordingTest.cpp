@@ -1,8 +1,8 @@
 // Recording through the window's own listener on a real X server (Xvfb):
 // keys typed anywhere on the desktop land in the editor's rows, the click on
 // the Stop button does not, and nothing is heard once stopped.
-#include "macro/KeyTables.h"
 #include "macro/ui/MacroRecording.h"
+#include "macro/KeyTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
