@@ -3,6 +3,7 @@
 #include "keyboard/ui/KeyboardPerformanceUI.h"
 #include "lighting/ui/ColorPaletteUI.h"
 #include "lighting/ui/LightControlUI.h"
+#include "macro/ui/KeySetControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -26,4 +27,5 @@ void RegisterPagePanels()
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
     factory.RegistControl("CLightControlUI", Make<CLightControlUI>());
     factory.RegistControl("CColorPaletteUI", Make<CColorPaletteUI>());
+    factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());
 }

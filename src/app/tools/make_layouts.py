@@ -337,9 +337,11 @@ def mouse_page():
     ch.append(picture(px, py, 220, 330, "device_pic/mouse.svg"))
     # The picture covers the strips: draw them again on top as small dots.
     ch = [c for c in ch if "light_" not in c] + [picture(px, py, 220, 330, "device_pic/mouse.svg")][:0] + [c for c in ch if "light_" in c]
-    names = ["Left", "Right", "Wheel", "DPI +", "DPI -", "Back", "Forward", "Side 3", "Side 4", "Fire", "Mode"]
-    left = [(0, 40), (3, 90), (5, 180), (6, 220), (7, 260), (9, 300)]
-    right = [(1, 40), (2, 90), (4, 140), (8, 260), (10, 300)]
+    # In the order of the mouse's key list (CMouseKeyTable::PagePositions).
+    names = ["Left", "Right", "Wheel", "Forward", "Back", "DPI +", "DPI -", "DPI cycle", "Mode",
+             "Button 8", "Fire"]
+    left = [(0, 40), (3, 180), (4, 220), (9, 260), (10, 300)]
+    right = [(1, 40), (2, 90), (5, 140), (6, 180), (7, 220), (8, 260)]
     for k, y in left:
         ch.append(key(f"key_{k}", 120, y, 120, 24, names[k], "tag"))
     for k, y in right:
@@ -543,6 +545,9 @@ if __name__ == "__main__":
     write("XML/CustomControlXML/MousePerformance.xml", document("MousePerformance", mouse_performance()))
     write("XML/CustomControlXML/MousePointer.xml", document("MousePointer", mouse_pointer()))
     write("XML/CustomControlXML/KeyboardPerformance.xml", document("KeyboardPerformance", keyboard_performance()))
+    import key_layouts
+    key_layouts.write_all()
+    KEY_PANELS.update(key_layouts.KEY_PANELS)
     write("XML/DeviceXml/mousedevice.xml", document("MouseDevice", mouse_page()))
     write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
     write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))
