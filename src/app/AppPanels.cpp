@@ -1,6 +1,8 @@
 #include "app/AppPanels.h"
 
+#include "assist/ui/ShootControlUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
+#include "macro/ui/MacroControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -22,4 +24,6 @@ void RegisterPagePanels()
     factory.RegistControl("CMousePerformanceUI", Make<CMousePerformanceUI>());
     factory.RegistControl("CMousePointerUI", Make<CMousePointerUI>());
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
+    factory.RegistControl("CMacroControlUI", Make<CMacroControlUI>());
+    factory.RegistControl("CShootControlUI", Make<CShootControlUI>());
 }
