@@ -57,13 +57,11 @@ void SetKey(CIlvaneUSBDevice &device, int position, const KeyAssignment &assignm
         keyboard->SetKeyAssignment(position, assignment);
 }
 
-// The macros, then the key table, to the device, with the messages of a
-// failed write. A write that reached the device leaves nothing pending.
+// The macros, then the key table, to the device (on its worker), with the
+// messages of a failed write.
 void Send(CRouteContext &context, CIlvaneUSBDevice &device)
 {
-    const int result = context.WriteKeys(device);
-    if (result == 0 || result == -1)
-        context.SetEditState(CRouteContext::EditState::Idle);
+    context.WriteKeys(device);
 }
 
 void SaveAndSend(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControlUI &panel)

@@ -4,6 +4,7 @@
 #include "app/DeviceOptionUI.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
+#include "app/RouteContext.h"
 #include "assist/ShootData.h"
 #include "device/DeviceCatalogue.h"
 #include "device/EmulatedHidBackend.h"
@@ -173,10 +174,17 @@ protected:
         EXPECT_NE(control, nullptr) << qPrintable(name);
         return control;
     }
+    // The device work a change queued has run and its results are shown.
+    void Settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Routes().DeviceWorkIdle(); }, 5000));
+        QCoreApplication::processEvents();
+    }
     void Click(const QString &name)
     {
         if (auto *button = Control<QAbstractButton>(name))
             button->click();
+        Settle();
     }
     void Type(QLineEdit *edit, const QString &text)
     {
@@ -187,6 +195,7 @@ protected:
         QTest::keyClicks(edit, text);
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(edit, &out);
+        Settle();
     }
     void Type(const QString &name, const QString &text) { Type(Control<QLineEdit>(name), text); }
     QLineEdit *DelayEdit(int row)
@@ -206,6 +215,7 @@ protected:
                          });
         const QRect at = list->visualItemRect(list->item(row));
         emit list->customContextMenuRequested(at.center());
+        Settle();
     }
     // With VORNEL_SCREENSHOTS set, the window is saved there as name.
     void Screenshot(const char *name)

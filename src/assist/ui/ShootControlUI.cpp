@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -161,18 +162,21 @@ bool CShootControlUI::SaveBullet()
     return files.writejsonFile(content, GunFile(m_gun));
 }
 
-int CShootControlUI::SendPatterns()
+void CShootControlUI::SendPatterns()
 {
     auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(Device());
     if (mouse == nullptr || Host() == nullptr)
-        return 0;
-    int result = 0;
-    Host()->DeviceWork([&] { result = mouse->WriteShootPatterns(); });
-    if (result == mouseimages::kShootFilesUnusable)
-        Host()->ShowMessage("shoot_files_damaged_text");
-    else if (result != kLinkOk)
-        Host()->ShowMessage("message_text_7");
-    return result;
+        return;
+    auto result = std::make_shared<int>(kLinkOk);
+    IPanelHost *host = Host();
+    host->DeviceWork(
+        *mouse, [mouse, result] { *result = mouse->WriteShootPatterns(); },
+        [host, result] {
+            if (*result == mouseimages::kShootFilesUnusable)
+                host->ShowMessage("shoot_files_damaged_text");
+            else if (*result != kLinkOk)
+                host->ShowMessage("message_text_7");
+        });
 }
 
 bool CShootControlUI::ResetGun()

@@ -36,9 +36,9 @@ public:
     // and shown so. False when the file could not be written.
     bool SaveBullet();
 
-    // The four patterns to the mouse (on the device's worker). The result:
-    // 1 sent, otherwise the failure the user was told about.
-    int SendPatterns();
+    // The four patterns to the mouse, on the device's worker; a failure is
+    // told when it is done.
+    void SendPatterns();
     // The current gun's factory pattern; the old one stays when it fails.
     bool ResetGun();
     // A chosen file becomes the current gun's pattern when it is one.
