@@ -2,6 +2,7 @@
 
 #include "assist/ui/ShootControlUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
+#include "macro/ui/KeySetControlUI.h"
 #include "macro/ui/MacroControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
@@ -26,4 +27,5 @@ void RegisterPagePanels()
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
     factory.RegistControl("CMacroControlUI", Make<CMacroControlUI>());
     factory.RegistControl("CShootControlUI", Make<CShootControlUI>());
+    factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());
 }

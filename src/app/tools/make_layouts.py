@@ -93,6 +93,9 @@ TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
             "cursor_Op_tab": "tab_cursor_text", "6533_voice_Op_tab": "tab_voice_text",
             "magic_Op_tab": "tab_magic_text", "Virtual7.1_Op_tab": "tab_virtual_text"}
 
+# The panels of the key-function tabs (index -> builder), the same on every page.
+KEY_PANELS = {}
+
 def page(family, picture_children, tabs, picture_height=360, panels=None):
     panels = panels or {}
     panel = widget("SelectPanel", "device_select_panel",
@@ -105,7 +108,9 @@ def page(family, picture_children, tabs, picture_height=360, panels=None):
     # shows follows its device type.
     bar = widget("CDeviceProfileUI", "DeviceProfileItem", size("minimumSize", 0, 36))
     key_switch = widget("QStackedWidget", "device_key_function_switch", "",
-                        "".join(widget("QWidget", f"key_function_page_{i}") for i in range(3)))
+                        "".join(widget("QWidget", f"key_function_page_{i}",
+                                       layout=("QVBoxLayout", 0, (0, 0, 0, 0), [KEY_PANELS[i]()]))
+                                if i in KEY_PANELS else widget("QWidget", f"key_function_page_{i}") for i in range(3)))
     pages = [widget("QWidget", "function_page_0",
                     layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_switch]))]
     pages += [widget("QWidget", f"function_page_{i}", layout=("QVBoxLayout", 0, (0, 0, 0, 0), [panels[i]]))
@@ -480,9 +485,11 @@ def mouse_page():
     ch.append(picture(px, py, 220, 330, "device_pic/mouse.svg"))
     # The picture covers the strips: draw them again on top as small dots.
     ch = [c for c in ch if "light_" not in c] + [picture(px, py, 220, 330, "device_pic/mouse.svg")][:0] + [c for c in ch if "light_" in c]
-    names = ["Left", "Right", "Wheel", "DPI +", "DPI -", "Back", "Forward", "Side 3", "Side 4", "Fire", "Mode"]
-    left = [(0, 40), (3, 90), (5, 180), (6, 220), (7, 260), (9, 300)]
-    right = [(1, 40), (2, 90), (4, 140), (8, 260), (10, 300)]
+    # In the order of the mouse's key list (CMouseKeyTable::PagePositions).
+    names = ["Left", "Right", "Wheel", "Forward", "Back", "DPI +", "DPI -", "DPI cycle", "Mode",
+             "Button 8", "Fire"]
+    left = [(0, 40), (3, 180), (4, 220), (9, 260), (10, 300)]
+    right = [(1, 40), (2, 90), (5, 140), (6, 180), (7, 220), (8, 260)]
     for k, y in left:
         ch.append(key(f"key_{k}", 120, y, 120, 24, names[k], "tag"))
     for k, y in right:
@@ -688,6 +695,9 @@ if __name__ == "__main__":
     write("XML/CustomControlXML/MacroControl.xml", document("MacroControl", macro_control()))
     write("XML/CustomControlXML/ShootControl.xml", document("ShootControl", shoot_control()))
     shoot_pictures()
+    import key_layouts
+    key_layouts.write_all()
+    KEY_PANELS.update(key_layouts.KEY_PANELS)
     write("XML/DeviceXml/mousedevice.xml", document("MouseDevice", mouse_page()))
     write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
     write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))
