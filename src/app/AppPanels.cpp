@@ -1,7 +1,9 @@
 #include "app/AppPanels.h"
 
+#include "assist/ui/ShootControlUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
 #include "macro/ui/KeySetControlUI.h"
+#include "macro/ui/MacroControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -23,5 +25,7 @@ void RegisterPagePanels()
     factory.RegistControl("CMousePerformanceUI", Make<CMousePerformanceUI>());
     factory.RegistControl("CMousePointerUI", Make<CMousePointerUI>());
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
+    factory.RegistControl("CMacroControlUI", Make<CMacroControlUI>());
+    factory.RegistControl("CShootControlUI", Make<CShootControlUI>());
     factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());
 }

@@ -36,6 +36,8 @@ CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
     RegisterProfileRoutes(*this);
     RegisterKeyWriteRoutes(*this);
     RegisterPerformanceRoutes(*this);
+    RegisterMacroRoutes(*this);
+    RegisterShootRoutes(*this);
 }
 
 CRouteContext::~CRouteContext()

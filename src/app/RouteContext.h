@@ -103,3 +103,5 @@ void RegisterShellRoutes(CRouteContext &context);
 void RegisterProfileRoutes(CRouteContext &context);
 void RegisterKeyWriteRoutes(CRouteContext &context);
 void RegisterPerformanceRoutes(CRouteContext &context);
+void RegisterMacroRoutes(CRouteContext &context);
+void RegisterShootRoutes(CRouteContext &context);
