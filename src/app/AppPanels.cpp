@@ -1,9 +1,11 @@
 #include "app/AppPanels.h"
 
+#include "assist/ui/ShootControlUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
 #include "lighting/ui/ColorPaletteUI.h"
 #include "lighting/ui/LightControlUI.h"
 #include "macro/ui/KeySetControlUI.h"
+#include "macro/ui/MacroControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -27,5 +29,7 @@ void RegisterPagePanels()
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
     factory.RegistControl("CLightControlUI", Make<CLightControlUI>());
     factory.RegistControl("CColorPaletteUI", Make<CColorPaletteUI>());
+    factory.RegistControl("CMacroControlUI", Make<CMacroControlUI>());
+    factory.RegistControl("CShootControlUI", Make<CShootControlUI>());
     factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());
 }
