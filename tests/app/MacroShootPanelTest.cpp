@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -383,6 +384,11 @@ TEST_F(MacroShootPanelTest, DeletingAnEarlierMacroRenumbersTheButtonsOfEveryProf
     Click("macro_btn_name_sub");
     EXPECT_EQ(asked, LookupText("message_text_4"));
     ASSERT_EQ(m_panel->MacroCount(), 2);
+    // The key set panel offers the two macros left.
+    auto *offered = Control<QComboBox>("keyset_macro_combo");
+    ASSERT_EQ(offered->count(), 2);
+    EXPECT_EQ(offered->itemText(0), "macro_1");
+    EXPECT_EQ(offered->itemText(1), "macro_3");
 
     EXPECT_EQ(m_device->KeyList()[5].current.param1, 1);
     EXPECT_TRUE(m_device->KeyList()[6].current.SameFunction(sixDefault));
