@@ -1,5 +1,8 @@
 #include "app/AppPanels.h"
 
+#include "headset/ui/MagicControlUI.h"
+#include "headset/ui/Voice6533ControlUI.h"
+#include "headset/ui/VirtualSurroundUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
@@ -22,4 +25,7 @@ void RegisterPagePanels()
     factory.RegistControl("CMousePerformanceUI", Make<CMousePerformanceUI>());
     factory.RegistControl("CMousePointerUI", Make<CMousePointerUI>());
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
+    factory.RegistControl("CVoice6533ControlUI", Make<CVoice6533ControlUI>());
+    factory.RegistControl("CMagicControlUI", Make<CMagicControlUI>());
+    factory.RegistControl("CVirtualSurroundUI", Make<CVirtualSurroundUI>());
 }

@@ -29,6 +29,7 @@ CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
     RegisterProfileRoutes(*this);
     RegisterKeyWriteRoutes(*this);
     RegisterPerformanceRoutes(*this);
+    RegisterHeadsetRoutes(*this);
 }
 
 CRouteContext::~CRouteContext()

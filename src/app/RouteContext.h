@@ -98,3 +98,4 @@ void RegisterShellRoutes(CRouteContext &context);
 void RegisterProfileRoutes(CRouteContext &context);
 void RegisterKeyWriteRoutes(CRouteContext &context);
 void RegisterPerformanceRoutes(CRouteContext &context);
+void RegisterHeadsetRoutes(CRouteContext &context);

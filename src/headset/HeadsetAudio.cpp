@@ -73,16 +73,22 @@ CHeadsetAudio::StartResult CHeadsetAudio::Start(bool &featuresShort)
 {
     featuresShort = false;
     m_started = false;
+    const auto finish = [this](StartResult result) {
+        m_startResult = result;
+        Publish();
+        return result;
+    };
     if (m_profile == nullptr || !m_lib.IsLoaded())
-        return StartResult::kNoLibrary;
+        return finish(StartResult::kNoLibrary);
     if (m_lib.Init() != 0)
-        return StartResult::kInitFailed;
+        return finish(StartResult::kInitFailed);
     m_lib.CreateDeviceList();
     if (m_lib.DeviceCount(kOsConfFlowPlayback) == 0 || !ChooseDevices())
-        return StartResult::kNoDevice;
+        return finish(StartResult::kNoDevice);
     ReadFeatures(m_playback, m_playbackFeatures, featuresShort);
     ReadFeatures(m_recording, m_recordingFeatures, featuresShort);
     m_started = true;
+    m_startResult = StartResult::kStarted;
     WriteDefaults();
     ReadState();
     return StartResult::kStarted;
@@ -92,6 +98,7 @@ void CHeadsetAudio::Stop()
 {
     m_started = false;
     m_lib.Unload();
+    Publish();
 }
 
 bool CHeadsetAudio::ChooseDevices()
@@ -156,7 +163,7 @@ void CHeadsetAudio::WriteDefaults()
     }
 }
 
-void CHeadsetAudio::ReadState()
+void CHeadsetAudio::TakeProfile()
 {
     if (m_profile == nullptr)
         return;
@@ -173,7 +180,14 @@ void CHeadsetAudio::ReadState()
         std::copy_n(bands.begin(), std::min<std::size_t>(bands.size(), kEqBandCount),
                     m_bands.begin());
     }
-    if (!m_started)
+    m_bandsUnsaved = false;
+    Publish();
+}
+
+void CHeadsetAudio::ReadState()
+{
+    TakeProfile();
+    if (m_profile == nullptr || !m_started)
         return;
     // The library keeps the curve the headset plays.
     for (int band = 1; band <= kEqBandCount; ++band) {
@@ -197,15 +211,74 @@ void CHeadsetAudio::ReadState()
     if (const auto type = m_lib.ReadInt(m_recording, "MagicVoice_Selection");
         type && *type >= 0 && *type < kVoiceEffects)
         m_system.magicType = static_cast<std::int32_t>(*type + 1);
-    std::lock_guard guard(*m_lock);
-    m_profile->SetSystemSettings(m_system);
+    if (const auto surround = m_lib.ReadInt(m_playback, kSurroundProperty))
+        m_surround = *surround != 0;
+    ReadEqualiserState();
+    {
+        std::lock_guard guard(*m_lock);
+        m_profile->SetSystemSettings(m_system);
+    }
+    Publish();
+}
+
+void CHeadsetAudio::ReadEqualiserState()
+{
+    const auto status = m_started ? m_lib.ReadInt(m_playback, kEqStatusProperty) : std::nullopt;
+    if (!status)
+        m_equaliser = EqualiserState::kUnknown;
+    else if (*status == 1)
+        m_equaliser = EqualiserState::kApplied;
+    else if (*status == 2)
+        m_equaliser = EqualiserState::kNotApplied;
+    else
+        m_equaliser = EqualiserState::kOff;
 }
 
 void CHeadsetAudio::Store()
 {
-    std::lock_guard guard(*m_lock);
-    m_profile->SetSystemSettings(m_system);
-    m_profile->SaveProfile();
+    {
+        std::lock_guard guard(*m_lock);
+        m_profile->SetSystemSettings(m_system);
+        m_profile->SaveProfile();
+    }
+    Publish();
+}
+
+void CHeadsetAudio::Publish()
+{
+    View view;
+    view.system = m_system;
+    view.bands = m_bands;
+    if (m_profile != nullptr) {
+        std::lock_guard guard(*m_lock);
+        view.customNames = m_profile->GetCustomNames();
+    }
+    view.start = m_startResult;
+    view.started = m_started;
+    view.surround = m_surround;
+    view.voiceEffects = (m_recordingFeatures[0] & kFeatureVoiceEffects) != 0;
+    view.bandsUnsaved = m_bandsUnsaved;
+    view.equaliser = m_equaliser;
+    std::lock_guard guard(m_viewLock);
+    m_view = std::move(view);
+}
+
+CHeadsetAudio::View CHeadsetAudio::Snapshot() const
+{
+    std::lock_guard guard(m_viewLock);
+    return m_view;
+}
+
+int CHeadsetAudio::SetSurround(bool on)
+{
+    if (!m_started)
+        return -1;
+    const int result = Done(m_lib.WriteInt(m_playback, kSurroundProperty, on ? 1 : 0));
+    if (result != 1)
+        return result;
+    m_surround = on;
+    Publish();
+    return 1;
 }
 
 int CHeadsetAudio::SetMicLevel(int value)

@@ -42,6 +42,8 @@ int CHeadsetAudio::SelectCurve(int number)
         return result;
     m_bands = curve;
     m_system.eqType = number;
+    m_bandsUnsaved = false;
+    ReadEqualiserState();
     std::lock_guard guard(*m_lock);
     m_profile->SetPresetBands(number, std::vector<std::int32_t>(curve.begin(), curve.end()));
     Store();
@@ -56,10 +58,14 @@ int CHeadsetAudio::MoveBand(int band, int value)
     if (result != 1)
         return result;
     m_bands[band - 1] = value;
+    m_bandsUnsaved = true;
+    ReadEqualiserState();
     if (m_system.eqType != kEqTypeCustom) {
         m_system.eqType = kEqTypeCustom;
         m_system.customEqSelectIndex = kNoCustomCurve;
         Store();
+    } else {
+        Publish();
     }
     return 1;
 }
@@ -92,6 +98,8 @@ int CHeadsetAudio::ApplyCustomCurve(int index)
     m_bands = bands;
     m_system.eqType = kEqTypeCustom;
     m_system.customEqSelectIndex = index;
+    m_bandsUnsaved = false;
+    ReadEqualiserState();
     Store();
     return 1;
 }
@@ -104,6 +112,7 @@ bool CHeadsetAudio::SelectCustomCurve(int index)
     if (index < 0 || index >= static_cast<int>(m_profile->GetCustomNames().size()))
         return false;
     m_system.customEqSelectIndex = index;
+    Publish();
     return true;
 }
 
@@ -119,6 +128,7 @@ int CHeadsetAudio::SaveCustomCurve(const std::string &name)
         if (selected < 0 || selected >= static_cast<int>(names.size()))
             return 0;
         m_profile->SetCustomBands(selected, bands);
+        m_bandsUnsaved = false;
         Store();
         return 1;
     }
@@ -132,6 +142,7 @@ int CHeadsetAudio::SaveCustomCurve(const std::string &name)
     m_profile->SetCustomBands(index, bands);
     m_system.eqType = kEqTypeCustom;
     m_system.customEqSelectIndex = index;
+    m_bandsUnsaved = false;
     Store();
     return 1;
 }
@@ -164,9 +175,20 @@ int CHeadsetAudio::DeleteCustomCurve()
         return 1;
     }
     m_system.customEqSelectIndex = 0;
+    if (m_system.eqType != kEqTypeCustom) {
+        Store(); // a preset plays on; its bands stay shown
+        return 1;
+    }
+    // The first curve is shown and also played, so that what the headset
+    // plays is what the panel shows.
     const std::vector<std::int32_t> first = m_profile->GetCustomBands(0);
-    m_bands = {};
-    std::copy_n(first.begin(), std::min<std::size_t>(first.size(), kEqBandCount), m_bands.begin());
+    std::array<std::int32_t, kEqBandCount> bands{};
+    std::copy_n(first.begin(), std::min<std::size_t>(first.size(), kEqBandCount), bands.begin());
+    guard.unlock();
+    if (m_started && WriteBands(bands) == 1)
+        ReadEqualiserState();
+    m_bands = bands;
+    m_bandsUnsaved = false;
     Store();
     return 1;
 }

@@ -80,6 +80,9 @@ void CIlvaneHS6533Device::LoadProfile()
         m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
     }
     LoadLightSettings();
+    // The audio settings kept for the panels are this profile's from now on:
+    // a change made next is stored in it, not over it with another's.
+    m_audio.TakeProfile();
 }
 
 void CIlvaneHS6533Device::ChangeEffect(int from, int to)
