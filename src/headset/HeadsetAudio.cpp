@@ -269,6 +269,41 @@ CHeadsetAudio::View CHeadsetAudio::Snapshot() const
     return m_view;
 }
 
+int CHeadsetAudio::ApplyProfile()
+{
+    if (!m_started)
+        return -1;
+    const HeadsetSystemRecord want = m_system;
+    const auto all = [](std::initializer_list<int> results) {
+        for (int r : results)
+            if (r != 0)
+                return r;
+        return 0;
+    };
+    int result =
+        all({m_lib.WriteFloat(m_recording, "VolumeScalarControl",
+                              float(std::clamp(want.micInValue, 0, 100)) / 100.0f, -1),
+             m_lib.WriteInt(m_recording, "MuteControl", want.micInSelect != 0 ? 0 : 1),
+             m_lib.WriteFloat(m_recording, "AAVolumeScalarControl",
+                              float(std::clamp(want.micMonitorValue, 0, 100)) / 100.0f, 0),
+             m_lib.WriteInt(m_recording, "AAMuteControl", want.micMonitorSelect != 0 ? 0 : 1)});
+    if ((m_recordingFeatures[0] & kFeatureVoiceEffects) != 0)
+        result = all({result, m_lib.WriteInt(m_recording, "Enable_MAGICVOICE",
+                                             want.magicEnable != 0 ? 1 : 0)});
+    if (want.magicType >= 1 && want.magicType <= kVoiceEffects)
+        result =
+            all({result, m_lib.WriteInt(m_recording, "MagicVoice_Selection", want.magicType - 1)});
+    // An unsaved custom curve has no bands in the profile: the library's stay.
+    const bool savedCurve = eqpresets::IsPreset(want.eqType) ||
+                            (want.eqType == kEqTypeCustom && want.customEqSelectIndex >= 0 &&
+                             want.customEqSelectIndex < static_cast<int>(CustomNames().size()));
+    if (eqpresets::IsPreset(want.eqType))
+        m_bands = eqpresets::Of(want.eqType);
+    const int curve = savedCurve ? WriteBands(m_bands) : 1;
+    ReadState();
+    return result == 0 && curve == 1 ? 1 : -1;
+}
+
 int CHeadsetAudio::SetSurround(bool on)
 {
     if (!m_started)

@@ -84,6 +84,10 @@ public:
     // Only the profile's part of ReadState: after another profile was loaded
     // the settings kept here are that profile's (no library call).
     void TakeProfile();
+    // The settings taken from the profile go to the library: levels, mutes,
+    // voice effect and (a preset or a saved custom curve) the curve. 1 when
+    // the library took all of them; what it took is read back either way.
+    int ApplyProfile();
     View Snapshot() const;
 
     const OsConfDevice &Playback() const { return m_playback; }

@@ -274,6 +274,16 @@ TEST_F(HeadsetAudioTest, ALoadedProfileIsTheOneChangesGoTo)
     }
     m_device->LoadProfile();
     EXPECT_EQ(Audio().Snapshot().system.eqType, 4);
+    // The settings write that follows a load gives the headset the profile's
+    // audio settings.
+    Fake().writes.clear();
+    m_device->WriteSettings(0, 0, {1, 1920, 1080, 0, 0});
+    EXPECT_EQ(Audio().Library().ReadInt(Audio().Playback(), "EQ_Slider1"), 2);
+    EXPECT_EQ(Audio().Library().ReadInt(Audio().Recording(), "MagicVoice_Selection"), 1);
+    EXPECT_EQ(Audio().Snapshot().system.eqType, 4);
+    Fake().writes.clear();
+    m_device->WriteSettings(0, 0, {1, 1920, 1080, 0, 0}); // only once
+    EXPECT_TRUE(Fake().writes.empty());
     ASSERT_EQ(Audio().SetMicLevel(30), 1);
     const HeadsetSystemRecord saved = Saved();
     EXPECT_EQ(saved.eqType, 4);
