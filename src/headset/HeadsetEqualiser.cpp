@@ -54,6 +54,12 @@ int CHeadsetAudio::MoveBand(int band, int value)
 {
     if (!m_started || band < 1 || band > kEqBandCount)
         return -1;
+    // A band moved while the equaliser is off (as the library may start)
+    // would change nothing the user hears: it is switched on first.
+    if (m_lib.ReadInt(m_playback, "Enable_EQ_GFX").value_or(0) == 0) {
+        if (const int on = Done(m_lib.WriteInt(m_playback, "Enable_EQ_GFX", 1)); on != 1)
+            return on;
+    }
     const int result = Done(m_lib.WriteInt(m_playback, BandProperty(band), value));
     if (result != 1)
         return result;

@@ -48,6 +48,10 @@ protected:
         m_emulator->AddHeadset();
         OpenWindow();
         Connect(kTypeHeadset);
+        // The audio library has been started (or found unusable).
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Headset().Audio().Snapshot().start.has_value(); }, 8000));
+        QTest::qWait(50);
     }
     CIlvaneHS6533Device &Headset()
     {

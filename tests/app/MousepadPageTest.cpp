@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -29,16 +30,23 @@ TEST_F(MousepadPageTest, OnlyTheLightingTabAndTheChosenProfileReachesThePad)
     const std::uint8_t factoryBrightness = pad.Record(0)[2];
 
     // A second profile whose lighting is dimmer.
+    const std::filesystem::path folder = Entry(kTypeMousePad)->Device()->UserDataFolder();
+    const auto profiles = [&folder] {
+        std::set<std::filesystem::path> files;
+        for (const auto &file : std::filesystem::directory_iterator(folder))
+            if (file.path().extension() == ".Json")
+                files.insert(file.path());
+        return files;
+    };
+    const std::set<std::filesystem::path> before = profiles();
     Click(kTypeMousePad, "profile_fun_spread_btn");
     Click(kTypeMousePad, "device_add_btn");
     auto *combo = Control<QComboBox>(kTypeMousePad, "device_profile_combo");
     ASSERT_EQ(combo->count(), 2);
-    CIlvaneUSBDevice *device = Entry(kTypeMousePad)->Device();
-    const std::filesystem::path current = device->GetProfileName();
     std::filesystem::path added;
-    for (const auto &file : std::filesystem::directory_iterator(current.parent_path()))
-        if (file.path().extension() == ".Json" && file.path() != current)
-            added = file.path();
+    for (const std::filesystem::path &file : profiles())
+        if (before.count(file) == 0)
+            added = file;
     ASSERT_FALSE(added.empty());
     {
         CBasicProfiledata profile;

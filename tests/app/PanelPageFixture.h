@@ -10,11 +10,13 @@
 #include "app/MainWnd.h"
 #include "app/RouteContext.h"
 #include "device/DeviceCatalogue.h"
+#include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
 #include "support/TempDir.h"
 #include "ui/ControlUtil.h"
 #include "ui/MsgWnd.h"
+#include "ui/OptionUI.h"
 #include "ui/UiStartup.h"
 
 #include <QAbstractButton>
