@@ -71,6 +71,7 @@ void CHeadsetAudio::Bind(CHs6533Profiledata &profile, std::recursive_mutex &lock
 
 CHeadsetAudio::StartResult CHeadsetAudio::Start(bool &featuresShort)
 {
+    std::lock_guard op(m_opLock);
     featuresShort = false;
     m_started = false;
     const auto finish = [this](StartResult result) {
@@ -96,6 +97,7 @@ CHeadsetAudio::StartResult CHeadsetAudio::Start(bool &featuresShort)
 
 void CHeadsetAudio::Stop()
 {
+    std::lock_guard op(m_opLock);
     m_started = false;
     m_lib.Unload();
     Publish();
@@ -165,6 +167,7 @@ void CHeadsetAudio::WriteDefaults()
 
 void CHeadsetAudio::TakeProfile()
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return;
     {
@@ -186,6 +189,7 @@ void CHeadsetAudio::TakeProfile()
 
 void CHeadsetAudio::ReadState()
 {
+    std::lock_guard op(m_opLock);
     TakeProfile();
     if (m_profile == nullptr || !m_started)
         return;
@@ -271,6 +275,7 @@ CHeadsetAudio::View CHeadsetAudio::Snapshot() const
 
 int CHeadsetAudio::ApplyProfile()
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const HeadsetSystemRecord want = m_system;
@@ -306,6 +311,7 @@ int CHeadsetAudio::ApplyProfile()
 
 int CHeadsetAudio::SetSurround(bool on)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const int result = Done(m_lib.WriteInt(m_playback, kSurroundProperty, on ? 1 : 0));
@@ -318,6 +324,7 @@ int CHeadsetAudio::SetSurround(bool on)
 
 int CHeadsetAudio::SetMicLevel(int value)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || value < 0 || value > 100)
         return -1;
     const int result =
@@ -331,6 +338,7 @@ int CHeadsetAudio::SetMicLevel(int value)
 
 int CHeadsetAudio::ToggleMicMute()
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const bool mute = m_system.micInSelect != 0; // on now: the toggle mutes
@@ -344,6 +352,7 @@ int CHeadsetAudio::ToggleMicMute()
 
 int CHeadsetAudio::SetMonitorLevel(int value)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || value < 0 || value > 100)
         return -1;
     const int result =
@@ -357,6 +366,7 @@ int CHeadsetAudio::SetMonitorLevel(int value)
 
 int CHeadsetAudio::ToggleMonitorMute()
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const bool mute = m_system.micMonitorSelect != 0;
@@ -370,6 +380,7 @@ int CHeadsetAudio::ToggleMonitorMute()
 
 int CHeadsetAudio::ToggleVoiceEffect()
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const int on = m_system.magicEnable != 0 ? 0 : 1;
@@ -385,6 +396,7 @@ int CHeadsetAudio::ToggleVoiceEffect()
 
 int CHeadsetAudio::SelectVoiceEffect(int number)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || number < 1 || number > kVoiceEffects)
         return -1;
     const int result = Done(m_lib.WriteInt(m_recording, "MagicVoice_Selection", number - 1));

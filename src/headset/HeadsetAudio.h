@@ -157,6 +157,9 @@ private:
     bool m_bandsUnsaved = false;
     EqualiserState m_equaliser = EqualiserState::kUnknown;
 
+    // One operation at a time: the worker's changes and a profile taken on
+    // another thread never interleave.
+    std::recursive_mutex m_opLock;
     mutable std::mutex m_viewLock;
     View m_view;
 };

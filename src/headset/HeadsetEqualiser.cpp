@@ -30,6 +30,7 @@ int CHeadsetAudio::WriteBands(const std::array<std::int32_t, kEqBandCount> &band
 
 int CHeadsetAudio::SelectCurve(int number)
 {
+    std::lock_guard op(m_opLock);
     if (number == kEqTypeCustom)
         return ApplyCustomCurve(m_system.customEqSelectIndex);
     if (!eqpresets::IsPreset(number))
@@ -52,6 +53,7 @@ int CHeadsetAudio::SelectCurve(int number)
 
 int CHeadsetAudio::MoveBand(int band, int value)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || band < 1 || band > kEqBandCount)
         return -1;
     // A band moved while the equaliser is off (as the library may start)
@@ -86,6 +88,7 @@ std::vector<std::string> CHeadsetAudio::CustomNames() const
 
 int CHeadsetAudio::ApplyCustomCurve(int index)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     std::vector<std::int32_t> values;
@@ -112,6 +115,7 @@ int CHeadsetAudio::ApplyCustomCurve(int index)
 
 bool CHeadsetAudio::SelectCustomCurve(int index)
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return false;
     std::lock_guard guard(*m_lock);
@@ -124,6 +128,7 @@ bool CHeadsetAudio::SelectCustomCurve(int index)
 
 int CHeadsetAudio::SaveCustomCurve(const std::string &name)
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return -1;
     std::lock_guard guard(*m_lock);
@@ -155,6 +160,7 @@ int CHeadsetAudio::SaveCustomCurve(const std::string &name)
 
 int CHeadsetAudio::DeleteCustomCurve()
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return -1;
     std::unique_lock guard(*m_lock);
