@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QThread>
+#include <algorithm>
 #include <vector>
 
 CDeviceOptionUI::CDeviceOptionUI(QWidget *content, IEntryHost &host, int index, QWidget *parent)
@@ -67,6 +68,7 @@ void CDeviceOptionUI::QueueWork(unsigned key, std::function<void(const ThreadPar
 void CDeviceOptionUI::CancelWork()
 {
     ++m_generation;
+    m_contacted = false;
     if (m_worker)
         m_worker->Cancel();
 }
@@ -175,6 +177,11 @@ void CDeviceOptionUI::OnTimer(unsigned id)
     QueueWork(id, [this, id](const ThreadParam &) {
         const std::vector<TimerArm> arms = m_timers.Fire(id, *m_device);
         const unsigned generation = m_workGeneration;
+        const bool retry = std::any_of(arms.begin(), arms.end(), [](const TimerArm &arm) {
+            return arm.id == kTimerDeviceOpened;
+        });
+        if (id == kTimerDeviceOpened && !retry && generation == m_generation)
+            m_contacted = true;
         QMetaObject::invokeMethod(
             this,
             [this, arms, generation] {

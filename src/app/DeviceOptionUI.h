@@ -105,6 +105,9 @@ public:
     void StopWorker();
     // Nothing queued or running on the worker.
     bool WorkerIdle() const;
+    // The first contact of the current connection (timer 1001) has run: the
+    // device was read and its page filled.
+    bool FirstContactDone() const { return m_contacted; }
 
     // IDeviceEntry
     bool IsEntryVisible() override { return m_visible; } // any thread
@@ -137,4 +140,5 @@ private:
     // connection is the current one.
     std::atomic<unsigned> m_generation{0};
     std::atomic<unsigned> m_workGeneration{0}; // of the work running now
+    std::atomic<bool> m_contacted{false};
 };

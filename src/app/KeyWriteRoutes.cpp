@@ -8,6 +8,8 @@
 #include "ui/DevicePanelUI.h"
 #include "ui/KeySetPanel.h"
 
+#include <memory>
+
 namespace {
 
 constexpr int kKeyPage = 2;
@@ -81,43 +83,57 @@ void Apply(CRouteContext &context, CIlvaneUSBDevice &device)
     context.SetEditState(CRouteContext::EditState::Pending);
 }
 
-// The write of the key set panel: macros first, then the key table.
+// The write of the key set panel: macros first, then the key table, on the
+// device's worker; the outcome is shown when it is done.
 void Write(CRouteContext &context, CIlvaneUSBDevice &device)
 {
-    int macros = 0;
-    bool withheld = false;
-    context.DeviceWork([&] {
-        const std::vector<int> used = device.GetUsedMacros();
-        macros = device.WriteMacros(used);
-        withheld = macros == -1 && !used.empty();
-        if (macros == 0 || macros == -1) {
-            if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
-                keyboard->WriteKeyTableFor(keyboard->KeyList(), macros == 0);
-            else if (macros == 0)
-                device.WriteCurrentKeyTable();
-            else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device)) {
-                std::vector<KeyListEntry> keys = mouse->KeyList();
-                for (KeyListEntry &key : keys)
-                    if (key.current.type == 0x70 || key.current.type == 0x71)
-                        key.current = key.defaultAssignment;
-                mouse->WriteKeyTable(keys);
+    struct Outcome
+    {
+        int macros = 0;
+        bool withheld = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    CRouteContext *ctx = &context;
+    CIlvaneUSBDevice *target = &device;
+    context.DeviceWork(
+        device,
+        [target, outcome] {
+            CIlvaneUSBDevice &device = *target;
+            const std::vector<int> used = device.GetUsedMacros();
+            const int macros = device.WriteMacros(used);
+            outcome->macros = macros;
+            outcome->withheld = macros == -1 && !used.empty();
+            if (macros == 0 || macros == -1) {
+                if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
+                    keyboard->WriteKeyTableFor(keyboard->KeyList(), macros == 0);
+                else if (macros == 0)
+                    device.WriteCurrentKeyTable();
+                else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device)) {
+                    std::vector<KeyListEntry> keys = mouse->KeyList();
+                    for (KeyListEntry &key : keys)
+                        if (key.current.type == 0x70 || key.current.type == 0x71)
+                            key.current = key.defaultAssignment;
+                    mouse->WriteKeyTable(keys);
+                }
+                device.SaveProfile();
             }
-            device.SaveProfile();
-        }
-    });
-    if (macros == 0 || macros == -1) {
-        context.ShowMacroResult(macros, withheld);
-        context.SetEditState(CRouteContext::EditState::Idle);
-        return;
-    }
-    // The macros do not fit: the key falls back to its default, still to be
-    // written; nothing else went to the device.
-    context.ShowMacroResult(macros, false);
-    if (IKeySetPanel *panel = KeySet(context, &device)) {
-        panel->ShowDefault();
-        Apply(context, device);
-    }
-    context.SetEditState(CRouteContext::EditState::Pending);
+        },
+        [ctx, target, outcome] {
+            const int macros = outcome->macros;
+            if (macros == 0 || macros == -1) {
+                ctx->ShowMacroResult(macros, outcome->withheld);
+                ctx->SetEditState(CRouteContext::EditState::Idle);
+                return;
+            }
+            // The macros do not fit: the key falls back to its default, still
+            // to be written; nothing else went to the device.
+            ctx->ShowMacroResult(macros, false);
+            if (IKeySetPanel *panel = KeySet(*ctx, target)) {
+                panel->ShowDefault();
+                Apply(*ctx, *target);
+            }
+            ctx->SetEditState(CRouteContext::EditState::Pending);
+        });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/RouteContext.h"
 
+#include "app/DeviceOptionUI.h"
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
 #include "family/IlvaneUSBDevice.h"
@@ -13,8 +14,14 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QPointer>
+#include <memory>
 
 namespace {
+
+// Worker job keys from here on belong to the panels (timer ids and the
+// window's own jobs lie below).
+constexpr unsigned kPanelJobBase = 0x40000000;
 
 bool IsMacroAssignment(const KeyAssignment &a)
 {
@@ -90,42 +97,46 @@ void CRouteContext::SetEditState(EditState state)
             ControlUtil::SetEnabled(page, name, pending);
 }
 
-int CRouteContext::WriteSettings(CIlvaneUSBDevice &device)
+void CRouteContext::WriteSettings(CIlvaneUSBDevice &device)
 {
     const QSize screen = ScreenSize();
-    int result = 0;
-    DeviceWork([&] {
-        result = device.WriteSettings(0, 0, {1, screen.width(), screen.height(), 0, 0});
+    DeviceWork(device, [&device, screen] {
+        device.WriteSettings(0, 0, {1, screen.width(), screen.height(), 0, 0});
     });
-    return result;
 }
 
-int CRouteContext::WriteKeys(CIlvaneUSBDevice &device)
+void CRouteContext::WriteKeys(CIlvaneUSBDevice &device)
 {
-    int macros = 0;
-    bool withheld = false;
-    DeviceWork([&] {
-        const std::vector<int> used = device.GetUsedMacros();
-        macros = device.WriteMacros(used);
-        const bool delivered = macros == 0;
-        withheld = !delivered && !used.empty();
-        if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device)) {
-            if (keyboard->TypeCode() == 1 || keyboard->TypeCode() == 9)
-                keyboard->LoadCustomGroup();
-            keyboard->WriteKeyTableFor(keyboard->KeyList(), delivered);
-        } else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device); mouse && !delivered) {
-            // A button must never point at a macro the mouse does not hold.
-            std::vector<KeyListEntry> keys = mouse->KeyList();
-            for (KeyListEntry &key : keys)
-                if (IsMacroAssignment(key.current))
-                    key.current = key.defaultAssignment;
-            mouse->WriteKeyTable(keys);
-        } else {
-            device.WriteCurrentKeyTable();
-        }
-    });
-    ShowMacroResult(macros, withheld);
-    return macros;
+    struct Outcome
+    {
+        int macros = 0;
+        bool withheld = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    DeviceWork(
+        device,
+        [&device, outcome] {
+            const std::vector<int> used = device.GetUsedMacros();
+            outcome->macros = device.WriteMacros(used);
+            const bool delivered = outcome->macros == 0;
+            outcome->withheld = !delivered && !used.empty();
+            if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device)) {
+                if (keyboard->TypeCode() == 1 || keyboard->TypeCode() == 9)
+                    keyboard->LoadCustomGroup();
+                keyboard->WriteKeyTableFor(keyboard->KeyList(), delivered);
+            } else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device);
+                       mouse && !delivered) {
+                // A button must never point at a macro the mouse does not hold.
+                std::vector<KeyListEntry> keys = mouse->KeyList();
+                for (KeyListEntry &key : keys)
+                    if (IsMacroAssignment(key.current))
+                        key.current = key.defaultAssignment;
+                mouse->WriteKeyTable(keys);
+            } else {
+                device.WriteCurrentKeyTable();
+            }
+        },
+        [this, outcome] { ShowMacroResult(outcome->macros, outcome->withheld); });
 }
 
 void CRouteContext::ShowMacroResult(int result, bool withheld)
@@ -216,12 +227,29 @@ QSize CRouteContext::ScreenSize() const
     return m_window.ScreenSize();
 }
 
-void CRouteContext::DeviceWork(const std::function<void()> &work, const std::function<void()> &done)
+void CRouteContext::DeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
+                               std::function<void()> done)
 {
-    // Device writes of the panels are a few short command frames; they run
-    // here until each device has its own worker to take them.
-    if (work)
-        work();
-    if (done)
-        done();
+    CDeviceOptionUI *entry = nullptr;
+    for (CDeviceOptionUI *candidate : m_window.Entries())
+        if (candidate->Device() == &device)
+            entry = candidate;
+    if (entry == nullptr || entry->Worker() == nullptr)
+        return; // no connection, nothing to talk to
+    QPointer<CMainWnd> window(&m_window);
+    entry->QueueWork(kPanelJobBase + (m_nextJob++ % kPanelJobBase),
+                     [window, work = std::move(work), done = std::move(done)](const ThreadParam &) {
+                         if (work)
+                             work();
+                         if (done && !window.isNull())
+                             QMetaObject::invokeMethod(window.data(), done, Qt::QueuedConnection);
+                     });
+}
+
+bool CRouteContext::DeviceWorkIdle() const
+{
+    for (const CDeviceOptionUI *entry : m_window.Entries())
+        if (!entry->WorkerIdle())
+            return false;
+    return true;
 }

@@ -58,11 +58,11 @@ public:
 
     // --- steps the routes share ---
     // WriteSettings with record 0, byte 0 = 0, byte 59 = 1 and the screen size.
-    int WriteSettings(CIlvaneUSBDevice &device) override;
-    // The macros in use, then the key table. When the macros did not reach
-    // the device the keys that would play them go out with their default
-    // function and the message says so. Returns WriteMacros's result.
-    int WriteKeys(CIlvaneUSBDevice &device);
+    void WriteSettings(CIlvaneUSBDevice &device) override;
+    // The macros in use, then the key table, on the device's worker. When the
+    // macros did not reach the device the keys that would play them go out
+    // with their default function and the message says so.
+    void WriteKeys(CIlvaneUSBDevice &device);
     // The selection of the device's profile combo becomes its profile.
     void ActivateProfile(CIlvaneUSBDevice &device);
     // Starts (or restarts) the activation timer for the device.
@@ -78,8 +78,10 @@ public:
     QString ChooseSaveFile(const QString &filter) override;
     std::optional<QColor> ChooseColour(const QColor &initial) override;
     QSize ScreenSize() const override;
-    void DeviceWork(const std::function<void()> &work,
-                    const std::function<void()> &done = {}) override;
+    void DeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
+                    std::function<void()> done = {}) override;
+    // Nothing queued or running on any device's worker (tests wait on it).
+    bool DeviceWorkIdle() const;
     // --- ITimerTarget ---
     void OnTimer(unsigned id) override;
 
@@ -91,6 +93,9 @@ private:
     QHash<const CIlvaneUSBDevice *, CDevicePageUI *> m_pages;
     EditState m_editState = EditState::Idle;
     CIlvaneUSBDevice *m_activation = nullptr;
+    // Worker job keys of the panels' device work: each job its own key, so
+    // no write replaces another.
+    unsigned m_nextJob = 0;
 };
 
 // The route modules; each adds the names it handles to the table.

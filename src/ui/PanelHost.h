@@ -28,10 +28,13 @@ public:
     virtual std::optional<QColor> ChooseColour(const QColor &initial) = 0;
     // The primary screen's size in pixels, recorded when the window started.
     virtual QSize ScreenSize() const = 0;
-    // WriteSettings of the device with record 0, byte 59 = 1 and the screen
-    // size: the write that follows every stored setting. Its result.
-    virtual int WriteSettings(CIlvaneUSBDevice &device) = 0;
-    // Runs work that talks to a device, then done on the UI thread.
-    virtual void DeviceWork(const std::function<void()> &work,
-                            const std::function<void()> &done = {}) = 0;
+    // Queues WriteSettings of the device with record 0, byte 59 = 1 and the
+    // screen size: the write that follows every stored setting.
+    virtual void WriteSettings(CIlvaneUSBDevice &device) = 0;
+    // Runs work that talks to device on the device's worker (one job after
+    // the other, in the order queued; never on the UI thread), then done on
+    // the UI thread. Work queued for a connection that has gone away by the
+    // time its turn comes is dropped, done included.
+    virtual void DeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
+                            std::function<void()> done = {}) = 0;
 };

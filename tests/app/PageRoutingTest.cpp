@@ -5,6 +5,7 @@
 #include "app/DevicePageUI.h"
 #include "app/MainWnd.h"
 #include "device/DeviceCatalogue.h"
+#include "device/DeviceLink.h"
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
@@ -49,7 +50,8 @@ int MouseStagePosition(const CMouseModel &mouse, int stage)
 
 // Answers the next modal window of class T: action runs on it every 20 ms
 // until it has closed (a file dialog may still be loading its folder when it
-// first shows). Gives up after ten seconds.
+// first shows). Gives up after a minute (a file dialog that comes before it
+// can take long on a loaded machine).
 template <class T> void WhenModal(std::function<void(T *)> action)
 {
     auto *timer = new QTimer;
@@ -60,7 +62,7 @@ template <class T> void WhenModal(std::function<void(T *)> action)
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, action, seen, found, started] {
         const bool closed = *found && (seen->isNull() || !(*seen)->isVisible());
-        if (closed || (!*found && started->elapsed() > 10000)) {
+        if (closed || (!*found && started->elapsed() > 60000)) {
             timer->stop();
             timer->deleteLater();
             return;
@@ -72,6 +74,18 @@ template <class T> void WhenModal(std::function<void(T *)> action)
         }
     });
     timer->start();
+}
+
+// Answers the next file dialog with path, typed into its name field as a
+// user would (the dialog may still be listing another folder, which
+// selectFile would wait for).
+void AnswerFileDialog(const QString &path)
+{
+    WhenModal<QFileDialog>([path](QFileDialog *dialog) {
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }
 
 class PageRoutingTest : public ::testing::Test
@@ -118,7 +132,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return Entry(type) != nullptr && Entry(type)->IsEntryVisible() &&
-                       m_window->TimerArmed(Entry(type), kTimerLightFrame);
+                       Entry(type)->FirstContactDone() && Entry(type)->WorkerIdle();
             },
             8000));
         m_window->show();
@@ -127,10 +141,17 @@ protected:
         Entry(type)->SelectOption()->click();
         ASSERT_EQ(m_window->SelectedDevice(), Entry(type)->Device());
     }
+    // The device work a change queued has run and its results are shown.
+    void Settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Routes().DeviceWorkIdle(); }, 5000));
+        QCoreApplication::processEvents();
+    }
     void Click(int type, const QString &name)
     {
         if (auto *button = Control<QAbstractButton>(type, name))
             button->click();
+        Settle();
     }
     // Types text into an edit and leaves it.
     void Type(int type, const QString &name, const QString &text)
@@ -143,6 +164,7 @@ protected:
         QTest::keyClicks(edit, text);
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(edit, &out);
+        Settle();
     }
     void ChooseProfile(int type, int index)
     {
@@ -150,6 +172,7 @@ protected:
         combo->setCurrentIndex(index);
         // Applied 400 ms after the choice.
         QTest::qWait(600);
+        Settle();
     }
 
     TempDir m_home;
@@ -212,8 +235,10 @@ TEST_F(PageRoutingTest, PointerValuesStayInTheProfile)
     auto *device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
     EXPECT_EQ(device->SystemSettings().mouseSpeed, 11);
     EXPECT_EQ(device->SystemSettings().scrollPage, 1);
-    // Nothing of it goes to the mouse.
-    EXPECT_TRUE(mouse.Received().empty());
+    // Nothing of it is written to the mouse (its lighting thread streams
+    // frames and the status is read meanwhile).
+    for (std::uint8_t command : mouse.ReceivedCommands())
+        EXPECT_NE(command, cmd::kWriteParams);
 }
 
 TEST_F(PageRoutingTest, KeyboardPollingRateAndWinLockReachTheKeyboard)
@@ -307,10 +332,7 @@ TEST_F(PageRoutingTest, AMouseProfileImportedIntoTheKeyboardIsRefused)
     m_emulator->AddKeyboard();
     Connect(kTypeMouse);
     const QString exported = QString::fromStdString((m_home / "mouse-profile.json").string());
-    WhenModal<QFileDialog>([exported](QFileDialog *dialog) {
-        dialog->selectFile(exported);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    AnswerFileDialog(exported);
     Click(kTypeMouse, "device_export_btn");
     ASSERT_TRUE(std::filesystem::exists(exported.toStdString()));
 
@@ -318,10 +340,7 @@ TEST_F(PageRoutingTest, AMouseProfileImportedIntoTheKeyboardIsRefused)
     auto *combo = Control<QComboBox>(kTypeKeyboard, "device_profile_combo");
     const int before = combo->count();
     QString shown;
-    WhenModal<QFileDialog>([exported](QFileDialog *dialog) {
-        dialog->selectFile(exported);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    AnswerFileDialog(exported);
     WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
         shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
         ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
@@ -333,10 +352,7 @@ TEST_F(PageRoutingTest, AMouseProfileImportedIntoTheKeyboardIsRefused)
     // The mouse takes its own profile back.
     const int mouseBefore = Control<QComboBox>(kTypeMouse, "device_profile_combo")->count();
     Connect(kTypeMouse);
-    WhenModal<QFileDialog>([exported](QFileDialog *dialog) {
-        dialog->selectFile(exported);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    AnswerFileDialog(exported);
     Click(kTypeMouse, "device_import_btn");
     EXPECT_EQ(Control<QComboBox>(kTypeMouse, "device_profile_combo")->count(), mouseBefore + 1);
 }

@@ -172,7 +172,8 @@ TEST(IlvaneUSBDevice, FunctionPagesSwitchTheTabs)
     device.SelectFunctionPage(6);
     device.SelectFunctionPage(4);
     EXPECT_EQ(device.GetFunctionPage(), 4);
-    // Through the receiver the mouse has no function tab 3.
+    // Through the receiver the mouse keeps its function tab 3 (its DPI
+    // stages and report rate are set there as on the cable).
     InterfaceRow receiver = catalogue::Interface(6);
     device.SetInterfaceRow(receiver);
     EXPECT_EQ(device.TypeCode(), kTypeMouseWireless);
@@ -181,8 +182,7 @@ TEST(IlvaneUSBDevice, FunctionPagesSwitchTheTabs)
     EXPECT_EQ(page.tabs, (std::vector<Tab>{{kFunctionSwitch, 0},
                                            {kKeyFunctionSwitch, 1},
                                            {kFunctionSwitch, 3},
-                                           {kFunctionSwitch, 0},
-                                           {kKeyFunctionSwitch, 2}}));
+                                           {kFunctionSwitch, 3}}));
 }
 
 TEST(IlvaneUSBDevice, SoftwareLightingTakesControlOfTheWiredKeyboardOnly)

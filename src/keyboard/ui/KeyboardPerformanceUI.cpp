@@ -81,21 +81,17 @@ void CKeyboardPerformanceUI::ShowKeyTooltips()
                                     LookupText(QString::fromStdString(tip.assignment)));
 }
 
-int CKeyboardPerformanceUI::ApplyOption(const QString &name, int value)
+void CKeyboardPerformanceUI::ApplyOption(const QString &name, int value)
 {
     CIlvaneKeyboardDevice *keyboard = Keyboard();
-    if (keyboard == nullptr)
-        return -1;
-    int result = -1;
-    const std::string control = name.toStdString();
-    if (Host() != nullptr)
-        Host()->DeviceWork([&] { result = keyboard->ApplyOption(control, value); });
-    else
-        result = keyboard->ApplyOption(control, value);
+    if (keyboard == nullptr || Host() == nullptr)
+        return;
+    Host()->DeviceWork(*keyboard, [keyboard, control = name.toStdString(), value] {
+        keyboard->ApplyOption(control, value);
+    });
     const ControlUtil::SplitName split = ControlUtil::Split(name);
     if (split.prefix == QLatin1String("repeat_delay_check_"))
         ShowDelay(Option(split.number));
     if (name == QLatin1String("repeat_rate_slider"))
         ControlUtil::SetText(Content(), "repeat_rate_value", QString::number(value));
-    return result;
 }

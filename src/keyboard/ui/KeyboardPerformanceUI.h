@@ -19,9 +19,10 @@ public:
 
     void Refresh() override;
 
-    // An option or the repeat slider changed (control name, value); returns
-    // the keyboard's result (-1 for a name the keyboard does not know).
-    int ApplyOption(const QString &name, int value);
+    // An option or the repeat slider changed (control name, value): the
+    // keyboard stores it and, where it goes to the device, sends it on its
+    // worker.
+    void ApplyOption(const QString &name, int value);
 
 private:
     CIlvaneKeyboardDevice *Keyboard() const;
