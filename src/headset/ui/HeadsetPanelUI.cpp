@@ -28,6 +28,7 @@ void CHeadsetPanelUI::RunAudio(std::function<int(CHeadsetAudio &)> change,
     auto result = std::make_shared<int>(0);
     QPointer<CHeadsetPanelUI> self(this);
     Host()->DeviceWork(
+        *headset,
         [headset, change = std::move(change), result] { *result = change(headset->Audio()); },
         [self, done = std::move(done), result] {
             if (self.isNull())
