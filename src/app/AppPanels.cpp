@@ -4,6 +4,7 @@
 #include "headset/ui/Voice6533ControlUI.h"
 #include "headset/ui/VirtualSurroundUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
+#include "macro/ui/KeySetControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -28,4 +29,5 @@ void RegisterPagePanels()
     factory.RegistControl("CVoice6533ControlUI", Make<CVoice6533ControlUI>());
     factory.RegistControl("CMagicControlUI", Make<CMagicControlUI>());
     factory.RegistControl("CVirtualSurroundUI", Make<CVirtualSurroundUI>());
+    factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());
 }

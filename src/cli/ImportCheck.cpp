@@ -2,20 +2,19 @@
 
 #include "platform/Folders.h"
 #include "profile/JsonFileUtil.h"
+#include "profile/ProfileFamilyCheck.h"
 
-#include <json/json.h>
-
-#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The factory profile of each family, in DefaultData.
 struct FamilyFile
 {
     const char *word;
-    const char *file; // factory default in DefaultData
+    const char *file;
 };
 
 constexpr FamilyFile kFamilies[] = {
@@ -24,22 +23,6 @@ constexpr FamilyFile kFamilies[] = {
     {"mousepad", "MousePad.Json"},
     {"headset", "HD.Json"},
 };
-
-// The members of the device entries of a profile.
-std::set<std::string> Sections(const Json::Value &profile)
-{
-    std::set<std::string> names;
-    const Json::Value &devices = profile["Device"];
-    if (!devices.isArray())
-        return names;
-    for (const Json::Value &device : devices) {
-        if (device.isObject()) {
-            for (const std::string &name : device.getMemberNames())
-                names.insert(name);
-        }
-    }
-    return names;
-}
 
 } // namespace
 
@@ -67,28 +50,24 @@ bool CheckImportFile(const fs::path &file, const FamilyData &family, std::string
     if (!CheckRegularFile(file, error))
         return false;
     CJsonFileUtil json;
-    const Json::Value content = CJsonFileUtil::ParseText(json.readFileText(file));
-    if (!content.isObject())
+    if (!CJsonFileUtil::ParseText(json.readFileText(file)).isObject())
         return true; // the store names what is wrong with it
-    const std::set<std::string> sections = Sections(content);
     const fs::path defaults = ProgramDataDir() / "DefaultData";
-    std::set<std::string> own;
+    const auto factory = [&defaults](const FamilyFile &f) { return defaults / f.file; };
     for (const FamilyFile &f : kFamilies) {
-        if (family.word == f.word)
-            own = Sections(json.readjsonFile(defaults / f.file));
-    }
-    if (own.empty())
-        return true; // no factory profile to compare with
-    for (const FamilyFile &f : kFamilies) {
-        if (family.word == f.word)
-            continue;
-        for (const std::string &name : Sections(json.readjsonFile(defaults / f.file))) {
-            if (!own.contains(name) && sections.contains(name)) {
-                error = file.string() + " is a " + f.word + " profile, not a " + family.word +
-                        " profile (it has \"" + name + "\")";
-                return false;
-            }
-        }
+        std::error_code ec;
+        if (family.word != f.word || !fs::exists(factory(f), ec))
+            continue; // no factory profile to compare with
+        std::string why;
+        if (profilefamily::FileMatches(file, factory(f), &why))
+            return true;
+        error = file.string() + " is not a " + family.word + " profile (" + why + ")";
+        for (const FamilyFile &other : kFamilies)
+            if (other.word != family.word && fs::exists(factory(other), ec) &&
+                profilefamily::FileMatches(file, factory(other)))
+                error = file.string() + " is a " + other.word + " profile, not a " + family.word +
+                        " profile";
+        return false;
     }
     return true;
 }

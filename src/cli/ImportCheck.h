@@ -10,8 +10,8 @@
 // A regular file (not a folder, a device or missing); else error says what.
 bool CheckRegularFile(const std::filesystem::path &file, std::string &error);
 
-// A regular file whose device entries hold none of the sections that only
-// other families' profiles have (a mouse profile is no keyboard profile).
-// The profile's own shape is checked by the profile store.
+// A regular file that is a profile of the family by its sections (the
+// rule the window's import follows too). A file that is no JSON object at
+// all passes: the profile store names what is wrong with it.
 bool CheckImportFile(const std::filesystem::path &file, const FamilyData &family,
                      std::string &error);

@@ -61,7 +61,7 @@ protected:
 TEST_F(StoreCommandsTest, ProfileActions)
 {
     const std::string game = (m_temp / "Game.json").string();
-    Write("Game.json", R"({"profilename": "x", "profileUUID": "y", "Device": [{}]})");
+    Write("Game.json", R"({"profilename": "x", "profileUUID": "y", "Device": [{"KeyList": []}]})");
     Write("bad.json", R"({"profilename": "x"})");
     const struct
     {

@@ -93,9 +93,13 @@ TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
             "cursor_Op_tab": "tab_cursor_text", "6533_voice_Op_tab": "tab_voice_text",
             "magic_Op_tab": "tab_magic_text", "Virtual7.1_Op_tab": "tab_virtual_text"}
 
+# The panels of the key-function tabs (index -> builder), the same on every page
+# unless a page brings its own for that tab.
+KEY_PANELS = {}
+
 def page(family, picture_children, tabs, picture_height=360, panels=None, key_panels=None):
     panels = panels or {}
-    key_panels = key_panels or {}
+    key_panels = {**{i: make() for i, make in KEY_PANELS.items()}, **(key_panels or {})}
     panel = widget("SelectPanel", "device_select_panel",
                    rect(0, 0, 800, picture_height) + size("minimumSize", 800, picture_height),
                    children="".join(picture_children))
@@ -409,9 +413,11 @@ def mouse_page():
     ch.append(picture(px, py, 220, 330, "device_pic/mouse.svg"))
     # The picture covers the strips: draw them again on top as small dots.
     ch = [c for c in ch if "light_" not in c] + [picture(px, py, 220, 330, "device_pic/mouse.svg")][:0] + [c for c in ch if "light_" in c]
-    names = ["Left", "Right", "Wheel", "DPI +", "DPI -", "Back", "Forward", "Side 3", "Side 4", "Fire", "Mode"]
-    left = [(0, 40), (3, 90), (5, 180), (6, 220), (7, 260), (9, 300)]
-    right = [(1, 40), (2, 90), (4, 140), (8, 260), (10, 300)]
+    # In the order of the mouse's key list (CMouseKeyTable::PagePositions).
+    names = ["Left", "Right", "Wheel", "Forward", "Back", "DPI +", "DPI -", "DPI cycle", "Mode",
+             "Button 8", "Fire"]
+    left = [(0, 40), (3, 180), (4, 220), (9, 260), (10, 300)]
+    right = [(1, 40), (2, 90), (5, 140), (6, 180), (7, 220), (8, 260)]
     for k, y in left:
         ch.append(key(f"key_{k}", 120, y, 120, 24, names[k], "tag"))
     for k, y in right:
@@ -616,6 +622,9 @@ if __name__ == "__main__":
     write("XML/CustomControlXML/MousePerformance.xml", document("MousePerformance", mouse_performance()))
     write("XML/CustomControlXML/MousePointer.xml", document("MousePointer", mouse_pointer()))
     write("XML/CustomControlXML/KeyboardPerformance.xml", document("KeyboardPerformance", keyboard_performance()))
+    import key_layouts
+    key_layouts.write_all()
+    KEY_PANELS.update(key_layouts.KEY_PANELS)
     write("XML/DeviceXml/mousedevice.xml", document("MouseDevice", mouse_page()))
     write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
     write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))
