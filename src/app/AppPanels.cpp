@@ -3,8 +3,10 @@
 #include "headset/ui/MagicControlUI.h"
 #include "headset/ui/Voice6533ControlUI.h"
 #include "headset/ui/VirtualSurroundUI.h"
+#include "assist/ui/ShootControlUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
 #include "macro/ui/KeySetControlUI.h"
+#include "macro/ui/MacroControlUI.h"
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
@@ -29,5 +31,7 @@ void RegisterPagePanels()
     factory.RegistControl("CVoice6533ControlUI", Make<CVoice6533ControlUI>());
     factory.RegistControl("CMagicControlUI", Make<CMagicControlUI>());
     factory.RegistControl("CVirtualSurroundUI", Make<CVirtualSurroundUI>());
+    factory.RegistControl("CMacroControlUI", Make<CMacroControlUI>());
+    factory.RegistControl("CShootControlUI", Make<CShootControlUI>());
     factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());
 }

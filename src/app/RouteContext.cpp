@@ -37,6 +37,8 @@ CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
     RegisterKeyWriteRoutes(*this);
     RegisterPerformanceRoutes(*this);
     RegisterHeadsetRoutes(*this);
+    RegisterMacroRoutes(*this);
+    RegisterShootRoutes(*this);
 }
 
 CRouteContext::~CRouteContext()

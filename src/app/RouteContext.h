@@ -104,3 +104,5 @@ void RegisterProfileRoutes(CRouteContext &context);
 void RegisterKeyWriteRoutes(CRouteContext &context);
 void RegisterPerformanceRoutes(CRouteContext &context);
 void RegisterHeadsetRoutes(CRouteContext &context);
+void RegisterMacroRoutes(CRouteContext &context);
+void RegisterShootRoutes(CRouteContext &context);

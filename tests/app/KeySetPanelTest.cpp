@@ -418,3 +418,28 @@ TEST_F(KeySetPanelTest, AButtonKeepsAMacroThatDoesNotFit)
         EXPECT_TRUE(table[i] != 0x70 && table[i] != 0x71) << "slot " << i / 3;
     EXPECT_TRUE(Control(kTypeMouse, "key_butt_prosave")->isEnabled());
 }
+
+TEST_F(KeySetPanelTest, TheMacroListFollowsTheEditor)
+{
+    m_emulator->AddMouse();
+    Connect(kTypeMouse);
+    CKeySetControlUI *panel = Panel(kTypeMouse);
+    auto *macros = Control<QComboBox>(kTypeMouse, "keyset_macro_combo");
+    const auto items = [macros] {
+        QStringList names;
+        for (int i = 0; i < macros->count(); ++i)
+            names << macros->itemText(i);
+        return names.join(',');
+    };
+    panel->SetMacroNames({"a", "b", "c"});
+    EXPECT_EQ(items(), "a,b,c");
+    EXPECT_EQ(macros->currentIndex(), -1);
+    panel->RemoveMacroItem(1);
+    panel->RenameMacroItem(-1, "x");
+    panel->RenameMacroItem(1, "");
+    panel->RenameMacroItem(5, "x");
+    EXPECT_EQ(items(), "a,c");
+    panel->RenameMacroItem(1, "z");
+    panel->AddMacroItem("n");
+    EXPECT_EQ(items(), "a,z,n");
+}

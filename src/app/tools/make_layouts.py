@@ -359,6 +359,153 @@ def surround_panel():
     return panel_root("surround_panel", [
         row("surround_row", [check("virtual_surround_option"), label("surround_title", "surround_text"), spacer()], height=26).replace('name="surround_row">', 'name="surround_row">' + GREYED_QSS, 1),
         note("surround_note_label"), spacer(False)], margins=(24, 12, 24, 8), spacing=8)
+# ---------------------------------------------------------------- macro editor and shooting assist
+MACRO_QSS = PANEL_QSS + (
+    "QListWidget { background-color: #0F1218; border: 1px solid #2A3242; border-radius: 4px; }"
+    "QListWidget::item:selected { background-color: rgba(0,153,255,0.22); }"
+    "QLabel[styleClass=\"macro_label_down_style\"] { color: #5FD38D; font-weight: 600; }"
+    "QLabel[styleClass=\"macro_label_up_style\"] { color: #F0A848; font-weight: 600; }"
+    "QLabel[styleClass=\"macro_label_keyboard_style\"] { color: #E6E9EF; }"
+    "QLabel[styleClass=\"macro_label_mouse_style\"] { color: #7CC4FF; }"
+    "QLabel[styleClass=\"macro_label_text_style\"] { color: #8A93A6; }"
+    "QLineEdit[styleClass=\"macro_label_text_style\"] { color: #E6E9EF; border: none; padding: 0 4px; }"
+    "QPushButton[styleClass=\"tool\"] { background-color: transparent; border: 1px solid #3A4559; "
+    "border-radius: 4px; padding: 0 6px; }"
+    "QPushButton[styleClass=\"tool\"]:hover { border-color: #0099FF; color: #FFFFFF; }"
+    "QPushButton[styleClass=\"tool\"]:disabled { color: #56627C; border-color: #2A3242; }"
+    "COptionUI[styleClass=\"bullet\"] { background-color: #1B202B; border: 1px solid #2F3747; "
+    "border-radius: 4px; color: #C9D1DE; padding: 0; }"
+    "COptionUI[styleClass=\"bullet\"]:checked { background-color: rgba(0,153,255,0.18); "
+    "border-color: #0099FF; color: #FFFFFF; }"
+    "QPushButton#macro_btn_starredio { color: #FF6B6B; }"
+)
+
+def tool(name, text_id=None, text=None, w=0, tip=None):
+    p = string("styleClass", "tool", False) + size("minimumSize", w, 22) + size("maximumSize", 16777215, 22)
+    p += string("textId", text_id, False) if text_id else string("text", text)
+    if tip:
+        p += string("tooltipId", tip, False)
+    return widget("QPushButton", name, p + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+
+def edit(name, w, max_length=6):
+    return widget("QLineEdit", name, size("minimumSize", w, 24) + size("maximumSize", w, 24)
+                  + prop("maxLength", f"<number>{max_length}</number>"))
+
+def column(name, items, w=None, spacing=4):
+    p = ""
+    if w:
+        p = size("minimumSize", w, 0) + size("maximumSize", w, 16777215)
+    return widget("QWidget", name, p, layout=("QVBoxLayout", spacing, (0, 0, 0, 0), items))
+
+def macro_control():
+    names = column("macro_name_tab", [
+        label("macro_names_title", "macro_list_title_text"),
+        widget("QListWidget", "macro_name_list", prop("focusPolicy", "<enum>Qt::NoFocus</enum>")),
+        widget("QLineEdit", "macro_edit_macroname", size("minimumSize", 0, 24) + prop("maxLength", "<number>30</number>")
+               + string("tooltipId", "macro_rename_tip", False)),
+        row("macro_name_buttons", [tool("macro_btn_name_add", "macro_new_text"),
+                                   tool("macro_btn_name_edit", "macro_rename_text"),
+                                   tool("macro_btn_name_sub", "macro_delete_text")], 4, 24),
+        row("macro_file_buttons", [tool("macro_btn_import", "macro_import_text"),
+                                   tool("macro_btn_export", "macro_export_text")], 4, 24)], 200)
+    events = column("macro_action_layout", [
+        row("macro_events_title_row", [label("macro_events_title", "macro_events_title_text"), spacer(),
+                                       tool("macro_btn_cancel", "macro_cancel_text"),
+                                       tool("macro_btn_save", "macro_save_text")], 4, 24),
+        widget("QListWidget", "macro_action_list", ""),
+        row("macro_event_buttons", [tool("macro_btn_up", text="▲", w=30, tip="macro_up_tip"),
+                                    tool("macro_btn_down", text="▼", w=30, tip="macro_down_tip"),
+                                    tool("macro_btn_uptop", text="⤒", w=30, tip="macro_top_tip"),
+                                    tool("macro_btn_downbottom", text="⤓", w=30, tip="macro_bottom_tip"),
+                                    spacer(),
+                                    tool("macro_btn_delete", "macro_remove_text"),
+                                    tool("macro_btn_deleteall", "macro_remove_all_text")], 4, 24)])
+    moves = [("macro_inset_moveleftkey_btn", "mouse_x_left_edit", "mouse_move_to_left_text"),
+             ("macro_inset_moverightkey_btn", "mouse_x_right_edit", "mouse_move_to_right_text"),
+             ("macro_inset_moveupkey_btn", "mouse_y_up_edit", "mouse_move_to_up_text"),
+             ("macro_inset_movedownkey_btn", "mouse_y_down_edit", "mouse_move_to_down_text")]
+    tools = column("macro_tools", [
+        row("macro_record_row", [tool("macro_btn_starredio", "macro_record_text"),
+                                 tool("macro_btn_stopredio", "macro_stop_text")], 4, 24),
+        row("macro_fixed_row", [check("macro_check_time"), label("macro_fixed_title", "macro_constant_delay_text"),
+                                edit("macro_fixed_time_edit", 56), label("macro_fixed_unit", "ms_text", w=20)], 4, 24),
+        column("mouse_move_layout", [
+            row(f"{b}_row", [tool(b, t, tip="macro_insert_move_text"), edit(e, 48, 3)], 4, 24)
+            for b, e, t in moves]),
+        spacer(False)], 220)
+    items = [names, events, tools]
+    return widget("QWidget", "macro_control", rect(0, 0, 800, 196) + string("styleClass", "panel", False)
+                  + string("styleSheet", MACRO_QSS),
+                  layout=("QHBoxLayout", 12, (12, 6, 12, 6), items))
+
+def shoot_control():
+    guns = row("shoot_gun_row", [choice(f"shoot_gun_op_{g}", "shoot_gun", text_id=f"shoot_gun_{g}_text", w=50)
+                                 for g in range(4)], 4, 24)
+    pictures = widget("QStackedWidget", "shoot_image_display_switch", size("minimumSize", 0, 110), "".join(
+        widget("QLabel", f"shoot_image_{g}", string("bkimage", f"file='assist/shoot_gun_{g}.svg'", False))
+        for g in range(4)))
+    left = column("shoot_gun_layout", [label("shoot_gun_title", "shoot_gun_title_text"), guns, pictures], 230)
+    bullet_rows = [row(f"bullet_row_{r}", [choice(f"bullet_op_{r * 10 + i}", "shoot_bullet", text=str(r * 10 + i + 1), w=28)
+                                         .replace("<string>choice</string>", "<string>bullet</string>")
+                                         for i in range(10)] + [spacer()], 3, 24) for r in range(3)]
+    middle = column("bullet_select_layout", [
+        row("bullet_title_row", [label("bullet_title", "shoot_bullet_title_text"), spacer(),
+                                 tool("bullet_selected_prev", text="◀", w=28, tip="shoot_prev_tip"),
+                                 widget("QLabel", "bullet_select_index", string("styleClass", "value", False)
+                                        + size("minimumSize", 28, 0) + prop("alignment", "<set>Qt::AlignCenter</set>")),
+                                 tool("bullet_selected_next", text="▶", w=28, tip="shoot_next_tip")], 4, 24)]
+        + bullet_rows + [spacer(False)], 330)
+    right = column("bullet_edit_layout", [
+        row("bullet_x_row", [check("bullet_x_check", "mouse_move_to_right_text", 110), edit("bullet_x_eidt", 56, 3)], 4, 26),
+        row("bullet_y_row", [check("bullet_y_check", "mouse_move_to_down_text", 110), edit("bullet_y_eidt", 56, 3)], 4, 26),
+        row("bullet_delay_row", [label("bullet_delay_title", "shoot_delay_text", w=110), edit("bullet_delay_eidt", 56, 5),
+                                 label("bullet_delay_unit", "ms_text", w=20)], 4, 26),
+        row("shoot_file_row", [tool("shootdate_import_btn", "shoot_import_text"),
+                               tool("shootdate_export_btn", "shoot_export_text")], 4, 24),
+        row("shoot_save_row", [tool("shootdate_reset_btn", "shoot_reset_text"),
+                               tool("shootdate_save_btn", "shoot_save_text")], 4, 24),
+        spacer(False)])
+    return widget("QWidget", "shoot_control", rect(0, 0, 800, 196) + string("styleClass", "panel", False)
+                  + string("styleSheet", MACRO_QSS),
+                  layout=("QHBoxLayout", 14, (12, 6, 12, 6), [left, middle, right]))
+
+def macro_page(shoot):
+    """Function page 1: the macro editor; on the mouse a switch to the shooting assist beside it."""
+    editor = widget("CMacroControlUI", "MacroControlItem")
+    if not shoot:
+        return editor
+    views = column("macro_view_tabs", [choice(f"macro_view_option_{i}", "macro_view", text_id=t, w=0)
+                                       for i, t in enumerate(["tab_macro_text", "shoot_tab_text"])] + [spacer(False)], 124)
+    views = views.replace('<property name="focusPolicy"><enum>Qt::NoFocus</enum></property>',
+                          '<property name="focusPolicy"><enum>Qt::NoFocus</enum></property>'
+                          '<property name="selected" stdset="0"><bool>true</bool></property>', 1)
+    switch = widget("QStackedWidget", "macro_view_switch", "",
+                    editor + widget("CShootControlUI", "ShootControlItem"))
+    return widget("QWidget", "macro_page", string("styleClass", "panel", False) + string("styleSheet", PANEL_QSS),
+                  layout=("QHBoxLayout", 0, (8, 8, 0, 0), [views, switch]))
+
+def shoot_pictures():
+    """A picture per gun: where its factory pattern draws the pointer."""
+    import json
+    for g in range(4):
+        events = json.load(open(f"data/DefaultData/ShootData_{g}.Shoot", encoding="utf-8"))["Events"]
+        x = y = 0.0
+        points = [(0.0, 0.0)]
+        for b in range(30):
+            ex, ey = events[6 * b + 2], events[6 * b + 3]
+            x += ex["Button"] * (-1 if ex["Action"] == "down" else 1)
+            y += ey["Button"] * (-1 if ey["Action"] == "down" else 1)
+            points.append((x, y))
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        span = max(max(ys) - min(ys), max(xs) - min(xs), 1)
+        scale = 96 / span
+        cx = 115 - (max(xs) + min(xs)) / 2 * scale
+        pts = [(cx + px * scale, 8 + (py - min(ys)) * scale) for px, py in points]
+        path = " ".join(f"{px:.1f},{py:.1f}" for px, py in pts)
+        dots = "".join(f'<circle cx="{px:.1f}" cy="{py:.1f}" r="2.2" fill="#0099FF"/>' for px, py in pts[1:])
+        svg(f"assist/shoot_gun_{g}.svg", 230, 110,
+            '<rect x="0.5" y="0.5" width="229" height="109" rx="6" fill="#0F1218" stroke="#2A3242"/>'
+            f'<polyline points="{path}" fill="none" stroke="#3A4559" stroke-width="1.5"/>{dots}')
 
 # ---------------------------------------------------------------- pictures
 def svg(path, w, h, body):
@@ -423,7 +570,8 @@ def mouse_page():
     for k, y in right:
         ch.append(key(f"key_{k}", 560, y, 120, 24, names[k], "tag"))
     return page("mouse", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "cursor_Op_tab"],
-                panels={2: widget("CMousePointerUI", "MousePointerItem"),
+                panels={1: macro_page(True),
+                        2: widget("CMousePointerUI", "MousePointerItem"),
                         3: widget("CMousePerformanceUI", "MousePerformanceItem")})
 
 def keyboard_page():
@@ -514,7 +662,8 @@ def keyboard_page():
             label = label[4:]
         ch.append(key(f"key_{p}", X, Y, W, H, label))
     return page("keyboard", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab"], 330,
-                panels={3: widget("CKeyboardPerformanceUI", "KeyboardPerformanceItem")})
+                panels={1: macro_page(False),
+                        3: widget("CKeyboardPerformanceUI", "KeyboardPerformanceItem")})
 
 def mousepad_page():
     px, py = 50, 30
@@ -622,6 +771,9 @@ if __name__ == "__main__":
     write("XML/CustomControlXML/MousePerformance.xml", document("MousePerformance", mouse_performance()))
     write("XML/CustomControlXML/MousePointer.xml", document("MousePointer", mouse_pointer()))
     write("XML/CustomControlXML/KeyboardPerformance.xml", document("KeyboardPerformance", keyboard_performance()))
+    write("XML/CustomControlXML/MacroControl.xml", document("MacroControl", macro_control()))
+    write("XML/CustomControlXML/ShootControl.xml", document("ShootControl", shoot_control()))
+    shoot_pictures()
     import key_layouts
     key_layouts.write_all()
     KEY_PANELS.update(key_layouts.KEY_PANELS)
