@@ -3,12 +3,12 @@
 // the device; deleting a macro renumbers the macro buttons of every profile
 // of the family.
 #include "app/DevicePageUI.h"
-#include "app/MacroCapture.h"
 #include "app/MainWnd.h"
 #include "app/RouteContext.h"
 #include "family/IlvaneUSBDevice.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "macro/MacroDeleteRewrite.h"
+#include "macro/MacroRecorder.h"
 #include "macro/ui/MacroControlUI.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "platform/FolderLock.h"
@@ -134,22 +134,31 @@ void ImportMacro(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControl
 
 // --- recording ---
 
+// A recording as command (the record button or a menu item) starts it.
 void StartRecording(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControlUI &panel,
-                    int delayMode, CMacroControlUI::Placement placement)
+                    const QString &command)
 {
     if (!panel.HasSelectedMacro() || panel.IsRecording())
         return;
-    panel.StartRecording(delayMode);
+    const std::optional<CMacroRecorder::Options> options =
+        CMacroRecorder::CommandOptions(command.toStdString(), panel.IsConstantDelayChosen(),
+                                       panel.ReadConstantDelay(), panel.SelectedRow());
+    if (!options)
+        return;
+    if (options->place != CMacroRecorder::Place::Append && options->selectedRow < 0)
+        return; // inserting before, after or into a row needs a row
+    if (!panel.StartRecording(*options)) {
+        context.ShowMessage("macro_record_unavailable_text");
+        return;
+    }
     context.SetEditState(CRouteContext::EditState::Pending);
     ControlUtil::SetEnabled(&context.Window(), "device_select_layout", false);
     if (CDeviceProfileUI *strip = context.StripOf(&device))
         strip->setEnabled(false);
-    macrocapture::Start(context, panel, placement);
 }
 
 void StopRecording(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControlUI &panel)
 {
-    macrocapture::Stop(context, panel);
     const bool was = panel.IsRecording();
     panel.StopRecording();
     ControlUtil::SetEnabled(&context.Window(), "device_select_layout", true);
@@ -195,31 +204,11 @@ const MenuItem kMenuItems[] = {
 void MenuCommand(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControlUI &panel,
                  const QString &item)
 {
-    using Placement = CMacroControlUI::Placement;
-    const bool constant = panel.IsConstantDelayChosen();
-    struct Capture
-    {
-        const char *name;
-        int mode;
-        Placement placement;
-    };
-    const Capture captures[] = {
-        {"redio_previous_record_time", constant ? 2 : 1, Placement::Before},
-        {"redio_previous_constant_time", 2, Placement::Before},
-        {"redio_previous_ignore_time", 3, Placement::Before},
-        {"redio_later_record_time", constant ? 2 : 1, Placement::After},
-        {"redio_later_constant_time", 2, Placement::After},
-        {"redio_later_ignore_time", 3, Placement::After},
-        {"macro_action_edit", 3, Placement::Replace},
-    };
-    for (const Capture &capture : captures)
-        if (item == QLatin1String(capture.name)) {
-            StartRecording(context, device, panel, capture.mode, capture.placement);
-            return;
-        }
     // Inserted buttons reach the device like every other edit.
     if (panel.InsertMouseButton(item))
         SaveAndSend(context, device, panel);
+    else
+        StartRecording(context, device, panel, item);
 }
 
 void OpenActionMenu(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControlUI &panel,
@@ -329,9 +318,8 @@ void RegisterMacroRoutes(CRouteContext &context)
     router.Add("killfocus", "macro_fixed_time_edit",
                macro([](Ctx &, Dev &, Ui &p, Call &) { p.ReadConstantDelay(); }));
 
-    router.Add("click", "macro_btn_starredio", macro([](Ctx &c, Dev &d, Ui &p, Call &) {
-                   StartRecording(c, d, p, p.IsConstantDelayChosen() ? 2 : 1,
-                                  CMacroControlUI::Placement::Append);
+    router.Add("click", "macro_btn_starredio", macro([](Ctx &c, Dev &d, Ui &p, Call &call) {
+                   StartRecording(c, d, p, call.name);
                }));
     router.Add("click", "macro_btn_stopredio",
                macro([](Ctx &c, Dev &d, Ui &p, Call &) { StopRecording(c, d, p); }));

@@ -28,10 +28,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -294,47 +296,63 @@ TEST_F(MacroShootPanelTest, AMacroOfThreeRowsOnASideButtonReachesTheMouse)
     Screenshot("macro_editor.png");
 }
 
-TEST_F(MacroShootPanelTest, RecordedRowsGetTheDelaysOfTheirMode)
+TEST_F(MacroShootPanelTest, KeysPressedWhileRecordingBecomeRowsWithTheirDelays)
 {
     Click("macro_btn_name_add");
-    const auto key = [](int usage, bool down) {
-        return macro::MakeEvent(macro::kEventKey, usage, down, 0);
+    ASSERT_TRUE(m_device->SetKeyAssignment(5, KeyAssignment{5, 0x70, 0, 1}));
+    // Keys as they reach the program's window (X key codes 38 and 56: A, B).
+    QWindow *window = m_window->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto key = [window](int xKeyCode, bool down, unsigned long time) {
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, 0, Qt::NoModifier,
+                        quint32(xKeyCode), 0, 0);
+        event.setTimestamp(time);
+        QApplication::sendEvent(window, &event);
     };
-    // Recording time: events at 0, 150 and 400 ms give 150, 250 and 0.
-    m_panel->StartRecording(CMacroControlUI::kRecordTime);
+
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(m_panel->IsRecording());
     EXPECT_FALSE(Control("macro_name_tab")->isEnabled());
     EXPECT_FALSE(ControlUtil::IsVisible(Control("macro_btn_starredio")));
-    const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
-    using Placement = CMacroControlUI::Placement;
-    ASSERT_TRUE(m_panel->AddRecordedEvent(key(4, true), Placement::Append, t0));
-    ASSERT_TRUE(m_panel->AddRecordedEvent(key(4, false), Placement::Append, t0 + 150));
-    ASSERT_TRUE(m_panel->AddRecordedEvent(key(5, true), Placement::Append, t0 + 400));
+    key(38, true, 1000);
+    key(38, true, 1050); // held: one press
+    key(38, false, 1150);
+    key(56, true, 1400);
+    key(56, false, 1400);
+    ASSERT_EQ(m_panel->RowCount(), 4);
     const auto delays = [this] {
         std::vector<int> out;
         for (int i = 0; i < m_panel->RowCount(); ++i)
             out.push_back(macro::EventDelay(m_panel->RowEvent(i)));
         return out;
     };
-    EXPECT_EQ(delays(), (std::vector<int>{150, 250, 0}));
-    // The stop saves the rows.
-    Click("macro_btn_stopredio");
-    EXPECT_TRUE(Control("macro_name_tab")->isEnabled());
-    EXPECT_EQ(CJsonFileUtil().readjsonFile(MacroFile(0))["Events"].size(), 3u);
+    EXPECT_EQ(delays(), (std::vector<int>{150, 250, 0, 0}));
+    EXPECT_EQ(m_panel->SelectedRow(), 3);
 
-    // Constant time with 70000 typed: 65535 is used and shown. Inserting
-    // after row 0 sets row 0's delay and gives the new row the constant one.
+    // The stop saves the rows and sends them.
+    Click("macro_btn_stopredio");
+    EXPECT_FALSE(m_panel->IsRecording());
+    EXPECT_TRUE(Control("macro_name_tab")->isEnabled());
+    EXPECT_EQ(CJsonFileUtil().readjsonFile(MacroFile(0))["Events"].size(), 4u);
+    const auto records = Records(m_mouse->Memory(MemoryArea::Macro));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0][0], (std::array<std::uint8_t, 4>{150, 0, 0x8A, 0x04}));
+
+    // With a constant delay of 70000 typed, 65535 is used and shown; a key
+    // recorded after row 0 comes with it.
+    ChooseFromMenu(0, "redio_later_constant_time");
     Type("macro_fixed_time_edit", "70000");
-    m_panel->StartRecording(CMacroControlUI::kConstantTime);
     EXPECT_EQ(Control<QLineEdit>("macro_fixed_time_edit")->text(), "65535");
+    Click("macro_btn_stopredio");
+    Click("macro_check_time");
     m_panel->SelectRow(0);
-    ASSERT_TRUE(m_panel->AddRecordedEvent(key(6, true), Placement::After, t0 + 500));
-    EXPECT_EQ(delays(), (std::vector<int>{65535, 65535, 250, 0}));
-    EXPECT_EQ(m_panel->SelectedRow(), 1);
-    // Replacing keeps the row's action and delay.
-    ASSERT_TRUE(m_panel->AddRecordedEvent(key(7, false), Placement::Replace, t0 + 600));
-    EXPECT_EQ(m_panel->RowEvent(1)["Button"].asInt(), 7);
-    EXPECT_EQ(m_panel->RowEvent(1)["Action"].asString(), "down");
-    m_panel->StopRecording();
+    ChooseFromMenu(0, "redio_later_record_time");
+    ASSERT_TRUE(m_panel->IsRecording());
+    key(56, true, 2000);
+    EXPECT_EQ(m_panel->RowCount(), 5);
+    EXPECT_EQ(m_panel->RowEvent(1)["Button"].asInt(), 5); // B's usage
+    EXPECT_EQ(macro::EventDelay(m_panel->RowEvent(1)), 65535);
+    Click("macro_btn_stopredio");
 
     // Deleting the last macro leaves nothing to edit.
     QString asked;
@@ -366,6 +384,11 @@ TEST_F(MacroShootPanelTest, DeletingAnEarlierMacroRenumbersTheButtonsOfEveryProf
     Click("macro_btn_name_sub");
     EXPECT_EQ(asked, LookupText("message_text_4"));
     ASSERT_EQ(m_panel->MacroCount(), 2);
+    // The key set panel offers the two macros left.
+    auto *offered = Control<QComboBox>("keyset_macro_combo");
+    ASSERT_EQ(offered->count(), 2);
+    EXPECT_EQ(offered->itemText(0), "macro_1");
+    EXPECT_EQ(offered->itemText(1), "macro_3");
 
     EXPECT_EQ(m_device->KeyList()[5].current.param1, 1);
     EXPECT_TRUE(m_device->KeyList()[6].current.SameFunction(sixDefault));

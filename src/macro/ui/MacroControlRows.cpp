@@ -2,6 +2,7 @@
 // inserting rows, and the delays of recorded rows.
 #include "macro/MacroEvent.h"
 #include "macro/ui/MacroControlUI.h"
+#include "macro/ui/MacroRecording.h"
 #include "profile/JsonFileUtil.h"
 #include "ui/ControlUtil.h"
 #include "ui/Notify.h"
@@ -370,60 +371,36 @@ bool CMacroControlUI::InsertPointerMove(const QString &buttonName)
 
 // ---------------------------------------------------------------- recording
 
-int CMacroControlUI::DelayFor(qint64 timeMs)
+std::vector<MacroRow> CMacroControlUI::Rows()
 {
-    switch (m_delayMode) {
-    case kConstantTime:
-        return m_constantDelay;
-    case kIgnoreTime:
-        return 0;
-    default: {
-        const qint64 elapsed = std::max<qint64>(0, timeMs - m_timeBase);
-        m_timeBase = timeMs;
-        return int(std::min<qint64>(elapsed, macro::kMaxDelay));
+    CommitDelays();
+    std::vector<MacroRow> rows;
+    for (int i = 0; i < RowCount(); ++i) {
+        const Json::Value event = RowEvent(i);
+        rows.push_back({event, std::to_string(macro::EventDelay(event))});
     }
-    }
+    return rows;
 }
 
-bool CMacroControlUI::AddRecordedEvent(const Json::Value &event, Placement placement, qint64 timeMs)
+void CMacroControlUI::ShowRecordedStep(int row, bool inserted, int delayRow)
 {
     QListWidget *list = ActionList();
-    if (list == nullptr || !event.isObject() || RowCount() >= macro::kMaxEvents)
-        return false;
-    const int s = SelectedRow();
-    if (placement == Placement::Replace) {
-        if (s < 0)
-            return false;
-        CommitDelays();
-        Json::Value replaced = RowEvent(s);
-        replaced["Type"] = event["Type"];
-        replaced["Button"] = event["Button"];
-        const int delay = macro::EventDelay(replaced);
+    const std::vector<MacroRow> &rows = m_recordRows;
+    if (list == nullptr || row < 0 || row >= int(rows.size()))
+        return;
+    const MacroRow &made = rows[std::size_t(row)];
+    {
         const ChangingRows changing(m_changingRows);
-        delete list->takeItem(s);
-        InsertRow(s, replaced, QString::number(delay));
-        list->setCurrentRow(s);
-        return true;
+        if (!inserted)
+            delete list->takeItem(row);
+        InsertRow(row, made.event, QString::fromStdString(made.delay));
     }
-    if (placement != Placement::Append && s < 0)
-        return false;
-    CommitDelays();
-    const int position = placement == Placement::Append   ? RowCount()
-                         : placement == Placement::Before ? s
-                                                          : s + 1;
-    const int delay = DelayFor(timeMs);
-    const int own = position == 0 || m_delayMode != kConstantTime ? 0 : m_constantDelay;
-    if (m_recordedOnce && position > 0)
-        SetRowDelay(position - 1, delay);
-    InsertRow(position, event, QString::number(own));
-    m_recordedOnce = true;
-    if (placement == Placement::Append) {
-        list->setCurrentRow(position);
+    if (delayRow >= 0 && delayRow < int(rows.size()))
+        SetRowDelay(delayRow, int(std::clamp<long long>(
+                                  macro::ParseDecimal(rows[std::size_t(delayRow)].delay), 0,
+                                  macro::kMaxDelay)));
+    const int selected = m_capture->SelectedRow();
+    SelectRow(selected >= 0 ? selected : row);
+    if (inserted && row == RowCount() - 1)
         StartScrollTimer();
-    } else if (placement == Placement::After) {
-        list->setCurrentRow(position);
-    } else {
-        list->setCurrentRow(position + 1);
-    }
-    return true;
 }

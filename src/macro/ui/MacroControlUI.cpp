@@ -2,10 +2,10 @@
 
 #include "family/IlvaneUSBDevice.h"
 #include "macro/MacroEvent.h"
+#include "macro/ui/MacroRecording.h"
 #include "ui/ControlUtil.h"
 #include "ui/OptionUI.h"
 
-#include <QDateTime>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -25,6 +25,11 @@ const char *const kRecordingLocks[] = {"macro_name_tab", "macro_tab_macroaction_
 
 CMacroControlUI::CMacroControlUI(QWidget *parent) : CDevicePanelUI(kLayout, parent)
 {
+    m_capture = new CMacroRecording(this);
+    connect(m_capture, &CMacroRecording::RowsChanged, this,
+            [this](const CMacroRecorder::Step &step) {
+                ShowRecordedStep(step.row, step.inserted, step.delayRow);
+            });
     m_scrollTimer = new QTimer(this);
     m_scrollTimer->setSingleShot(true);
     m_scrollTimer->setInterval(kScrollDelayMs);
@@ -233,21 +238,26 @@ int CMacroControlUI::ReadConstantDelay()
     return delay;
 }
 
-void CMacroControlUI::StartRecording(int delayMode)
+bool CMacroControlUI::StartRecording(const CMacroRecorder::Options &options)
 {
-    m_delayMode = delayMode;
-    m_timeBase = QDateTime::currentMSecsSinceEpoch();
-    if (delayMode == kConstantTime)
-        ReadConstantDelay();
+    if (m_recording || !HasSelectedMacro())
+        return false;
+    m_recordRows = Rows();
     m_recording = true;
     for (const char *name : kRecordingLocks)
         ControlUtil::SetEnabled(Content(), name, false);
     ControlUtil::SetVisible(Content(), "macro_btn_starredio", false);
     ControlUtil::SetVisible(Content(), "macro_btn_stopredio", true);
+    if (!m_capture->Start(&m_recordRows, options, Control("macro_btn_stopredio"))) {
+        StopRecording();
+        return false;
+    }
+    return true;
 }
 
 void CMacroControlUI::StopRecording()
 {
+    m_capture->Stop();
     m_recording = false;
     for (const char *name : kRecordingLocks)
         ControlUtil::SetEnabled(Content(), name, true);
@@ -255,10 +265,7 @@ void CMacroControlUI::StopRecording()
     ControlUtil::SetVisible(Content(), "macro_btn_starredio", true);
 }
 
-QRect CMacroControlUI::StopButtonRect() const
+bool CMacroControlUI::RecordingDesktopWide() const
 {
-    const QWidget *stop = Control("macro_btn_stopredio");
-    if (stop == nullptr || !stop->isVisible())
-        return {};
-    return QRect(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+    return m_capture->DesktopWide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "macro/MacroRecorder.h"
 #include "macro/MacroStore.h"
 #include "ui/DevicePanelUI.h"
 
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class CMacroRecording;
 class QListWidget;
 class QListWidgetItem;
 class QTimer;
@@ -31,11 +33,6 @@ public:
     static constexpr int kScrollTimerId = 4101;
     static constexpr int kScrollDelayMs = 50;
     static constexpr int kRowHeight = 30;
-
-    // How recorded events get their delays.
-    enum DelayMode { kRecordTime = 1, kConstantTime = 2, kIgnoreTime = 3 };
-    // Where a recorded event goes.
-    enum class Placement { Append, Before, After, Replace };
 
     explicit CMacroControlUI(QWidget *parent = nullptr);
     ~CMacroControlUI() override;
@@ -91,19 +88,21 @@ public:
     Json::Value RowEvent(int row) const;
 
     // --- recording ---
-    void StartRecording(int delayMode);
+    // Records live input into the rows as options say (CMacroRecorder): the
+    // name list, the tab edits and the action list are locked and the stop
+    // button takes the record button's place. False, with nothing changed,
+    // when no input can be heard.
+    bool StartRecording(const CMacroRecorder::Options &options);
     void StopRecording();
     bool IsRecording() const { return m_recording; }
+    // Whether the recording hears the whole desktop (otherwise only what
+    // reaches the program's window).
+    bool RecordingDesktopWide() const;
     bool IsConstantDelayChosen() const;
     // The constant delay from its edit (at most 65535; the edit shows it).
     int ReadConstantDelay();
-    void SetDelayMode(int delayMode) { m_delayMode = delayMode; }
-    // A recorded event; timeMs is the event's time on a monotonic clock.
-    // False when it was not added (4000 rows, or no selected row for a
-    // placement that needs one).
-    bool AddRecordedEvent(const Json::Value &event, Placement placement, qint64 timeMs);
-    // The screen rectangle of the stop button: clicks there are not recorded.
-    QRect StopButtonRect() const;
+    // The rows as the macro file would get them (typed delays committed).
+    std::vector<MacroRow> Rows();
 
     void Refresh() override;
 
@@ -126,14 +125,15 @@ private:
     void MoveSelected(int to);
     void ScrollToRow(int row);
     void StartScrollTimer();
-    int DelayFor(qint64 timeMs);
+    // The recorder changed m_recordRows[row] (a new row when inserted) and
+    // perhaps the delay of the row delayRow: the list shows them.
+    void ShowRecordedStep(int row, bool inserted, int delayRow);
 
     std::unique_ptr<CMacroStore> m_store;
     int m_changingRows = 0; // rows are being rebuilt or removed
-    int m_delayMode = kRecordTime;
-    bool m_recordedOnce = false;
     bool m_recording = false;
     int m_constantDelay = 50;
-    qint64 m_timeBase = 0;
+    CMacroRecording *m_capture = nullptr;
+    std::vector<MacroRow> m_recordRows; // what the recorder works on
     QTimer *m_scrollTimer = nullptr;
 };
