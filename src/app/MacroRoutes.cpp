@@ -82,19 +82,23 @@ void DeleteMacro(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControl
 {
     if (!panel.HasSelectedMacro() || context.ShowMessage("message_text_4", true) != 1)
         return;
-    // One hold of the family folder over the delete and the rewrite, so no
-    // other process sees the macro gone and the buttons not yet following.
-    CFolderLock lock(device.UserDataFolder());
-    const int deleted = panel.DeleteMacro();
-    if (deleted < 0)
-        return;
-    // Every profile file of the family follows, the one in use included;
-    // the device's own key list follows in memory and goes to the device.
-    CProfileStore profiles;
-    profiles.SetFolders(device.UserDataFolder(), device.DefaultDataFile());
-    CBasicProfiledata data;
-    data.SetDefaultPath(device.DefaultDataFile());
-    macro::RewriteProfiles(profiles, data, deleted, true);
+    int deleted = -1;
+    {
+        // One hold of the family folder over the delete and the rewrite of
+        // the profile files, so no other process sees the macro gone and the
+        // buttons not yet following. Every profile file of the family
+        // follows, the one in use included.
+        CFolderLock lock(device.UserDataFolder());
+        deleted = panel.DeleteMacro();
+        if (deleted < 0)
+            return;
+        CProfileStore profiles;
+        profiles.SetFolders(device.UserDataFolder(), device.DefaultDataFile());
+        CBasicProfiledata data;
+        data.SetDefaultPath(device.DefaultDataFile());
+        macro::RewriteProfiles(profiles, data, deleted, true);
+    }
+    // The device's own key list follows in memory and goes to the device.
     const std::vector<KeyListEntry> before = KeyListOf(device);
     std::vector<KeyListEntry> keys = before;
     if (macro::RewriteAfterDelete(keys, deleted))
@@ -151,6 +155,10 @@ void StartRecording(CRouteContext &context, CIlvaneUSBDevice &device, CMacroCont
         context.ShowMessage("macro_record_unavailable_text");
         return;
     }
+    // Where only the program's own window can be heard, the stop button says so.
+    ControlUtil::SetToolTip(
+        panel.Content(), "macro_btn_stopredio",
+        panel.RecordingDesktopWide() ? QString() : LookupText("macro_record_window_only_text"));
     context.SetEditState(CRouteContext::EditState::Pending);
     ControlUtil::SetEnabled(&context.Window(), "device_select_layout", false);
     if (CDeviceProfileUI *strip = context.StripOf(&device))
