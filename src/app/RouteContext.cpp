@@ -37,6 +37,7 @@ CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
     RegisterKeyWriteRoutes(*this);
     RegisterPerformanceRoutes(*this);
     RegisterLightRoutes(*this);
+    RegisterHeadsetRoutes(*this);
     RegisterMacroRoutes(*this);
     RegisterShootRoutes(*this);
 }

@@ -107,5 +107,6 @@ void RegisterPerformanceRoutes(CRouteContext &context);
 void RegisterLightRoutes(CRouteContext &context);
 // A key picked on the keyboard picture of the lighting page is painted.
 void PaintPickedKey(CRouteContext &context, CIlvaneUSBDevice &device, int key);
+void RegisterHeadsetRoutes(CRouteContext &context);
 void RegisterMacroRoutes(CRouteContext &context);
 void RegisterShootRoutes(CRouteContext &context);

@@ -172,9 +172,12 @@ def music_window():
                                                      ("closebtn", "close.svg")]), body]))
 
 def write_all():
+    # The layout numbering of the other generated files stays as it was.
+    saved = m._n[0]
     m.write("XML/CustomControlXML/LightControl.xml", m.document("LightControl", light_control()))
     m.write("XML/PalletDialog.xml", m.document("ColorSelectWnd", colour_window()))
     m.write("XML/music.xml", m.document("MusicWnd", music_window()))
+    m._n[0] = saved
 
 # The lighting panel on the first key-function tab of every page.
 KEY_PANELS = {0: lambda: widget("CLightControlUI", "LightControlItem")}
