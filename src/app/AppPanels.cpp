@@ -1,5 +1,8 @@
 #include "app/AppPanels.h"
 
+#include "headset/ui/MagicControlUI.h"
+#include "headset/ui/Voice6533ControlUI.h"
+#include "headset/ui/VirtualSurroundUI.h"
 #include "assist/ui/ShootControlUI.h"
 #include "keyboard/ui/KeyboardPerformanceUI.h"
 #include "macro/ui/KeySetControlUI.h"
@@ -25,6 +28,9 @@ void RegisterPagePanels()
     factory.RegistControl("CMousePerformanceUI", Make<CMousePerformanceUI>());
     factory.RegistControl("CMousePointerUI", Make<CMousePointerUI>());
     factory.RegistControl("CKeyboardPerformanceUI", Make<CKeyboardPerformanceUI>());
+    factory.RegistControl("CVoice6533ControlUI", Make<CVoice6533ControlUI>());
+    factory.RegistControl("CMagicControlUI", Make<CMagicControlUI>());
+    factory.RegistControl("CVirtualSurroundUI", Make<CVirtualSurroundUI>());
     factory.RegistControl("CMacroControlUI", Make<CMacroControlUI>());
     factory.RegistControl("CShootControlUI", Make<CShootControlUI>());
     factory.RegistControl("CKeySetControlUI", Make<CKeySetControlUI>());

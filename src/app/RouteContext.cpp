@@ -36,6 +36,7 @@ CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
     RegisterProfileRoutes(*this);
     RegisterKeyWriteRoutes(*this);
     RegisterPerformanceRoutes(*this);
+    RegisterHeadsetRoutes(*this);
     RegisterMacroRoutes(*this);
     RegisterShootRoutes(*this);
 }

@@ -103,5 +103,6 @@ void RegisterShellRoutes(CRouteContext &context);
 void RegisterProfileRoutes(CRouteContext &context);
 void RegisterKeyWriteRoutes(CRouteContext &context);
 void RegisterPerformanceRoutes(CRouteContext &context);
+void RegisterHeadsetRoutes(CRouteContext &context);
 void RegisterMacroRoutes(CRouteContext &context);
 void RegisterShootRoutes(CRouteContext &context);

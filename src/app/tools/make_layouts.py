@@ -93,11 +93,13 @@ TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
             "cursor_Op_tab": "tab_cursor_text", "6533_voice_Op_tab": "tab_voice_text",
             "magic_Op_tab": "tab_magic_text", "Virtual7.1_Op_tab": "tab_virtual_text"}
 
-# The panels of the key-function tabs (index -> builder), the same on every page.
+# The panels of the key-function tabs (index -> builder), the same on every page
+# unless a page brings its own for that tab.
 KEY_PANELS = {}
 
-def page(family, picture_children, tabs, picture_height=360, panels=None):
+def page(family, picture_children, tabs, picture_height=360, panels=None, key_panels=None):
     panels = panels or {}
+    key_panels = {**{i: make() for i, make in KEY_PANELS.items()}, **(key_panels or {})}
     panel = widget("SelectPanel", "device_select_panel",
                    rect(0, 0, 800, picture_height) + size("minimumSize", 800, picture_height),
                    children="".join(picture_children))
@@ -109,8 +111,9 @@ def page(family, picture_children, tabs, picture_height=360, panels=None):
     bar = widget("CDeviceProfileUI", "DeviceProfileItem", size("minimumSize", 0, 36))
     key_switch = widget("QStackedWidget", "device_key_function_switch", "",
                         "".join(widget("QWidget", f"key_function_page_{i}",
-                                       layout=("QVBoxLayout", 0, (0, 0, 0, 0), [KEY_PANELS[i]()]))
-                                if i in KEY_PANELS else widget("QWidget", f"key_function_page_{i}") for i in range(3)))
+                                       layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_panels[i]]))
+                                if i in key_panels else widget("QWidget", f"key_function_page_{i}")
+                                for i in range(3)))
     pages = [widget("QWidget", "function_page_0",
                     layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_switch]))]
     pages += [widget("QWidget", f"function_page_{i}", layout=("QVBoxLayout", 0, (0, 0, 0, 0), [panels[i]]))
@@ -284,6 +287,78 @@ def keyboard_performance():
         spacer(False)]
     return panel_root("keyboard_performance", rows)
 
+# ---------------------------------------------------------------- headset panels
+# Controls the headset cannot take now are greyed.
+GREYED_QSS = string("styleSheet", "COptionUI:disabled, QPushButton:disabled, QLineEdit:disabled, "
+                    "QComboBox:disabled { color: #4A5263; border-color: #232A37; } "
+                    "COptionUI[styleClass=\"check\"]:disabled { background-color: #1B202B; }")
+
+def note(name, text_id=None):
+    p = string("styleClass", "field", False) + prop("wordWrap", "<bool>true</bool>")
+    if text_id:
+        p += string("textId", text_id, False)
+    return widget("QLabel", name, p)
+
+def vslider(name, h):
+    return widget("QSlider", name, prop("orientation", "<enum>Qt::Vertical</enum>")
+                  + size("minimumSize", 20, h) + size("maximumSize", 20, h)
+                  + prop("focusPolicy", "<enum>Qt::StrongFocus</enum>"))
+
+def voice_panel():
+    def level_row(n, option, text_id, slider, value):
+        return row(n, [check(option), label(n + "_title", text_id, w=82), hslider(slider, 88),
+                       value_label(value, 30)], height=26)
+    tight = string("styleSheet", "padding: 0 2px;")
+    curves = [choice(f"6533_eq_option_{i}", "headset_eq_curve", text=str(i), w=26).replace("</widget>", tight + "</widget>")
+              for i in range(1, 13)]
+    curves.append(choice("6533_eq_option_13", "headset_eq_curve", "eq_custom_text", w=62).replace("</widget>", tight + "</widget>"))
+    freqs = ["31", "62", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"]
+    bands = []
+    for i, f in enumerate(freqs):
+        tiny = string("styleSheet", "font-size: 10px;") + prop("alignment", "<set>Qt::AlignCenter</set>")
+        bands.append(widget("QWidget", f"eq_band_{i}", size("minimumSize", 36, 0) + size("maximumSize", 36, 16777215),
+                            layout=("QVBoxLayout", 2, (0, 0, 0, 0), [
+                                widget("QLabel", f"6533_eq_hz_value_{i}", string("styleClass", "value", False) + tiny),
+                                row(f"eq_band_slider_row_{i}", [spacer(), vslider(f"6533_eq_hz_slider_{i}", 78), spacer()], 0),
+                                widget("QLabel", f"eq_band_hz_{i}", string("text", f) + string("styleClass", "field", False) + tiny)])))
+    left = widget("QWidget", "voice_eq_layout", "", layout=("QVBoxLayout", 6, (0, 0, 0, 0), [
+        row("eq_curve_row", [label("eq_title", "equaliser_text", w=64)] + curves + [spacer()], spacing=3, height=24),
+        row("eq_band_row", bands + [spacer()], spacing=4, height=112)]))
+    custom = widget("QWidget", "custom_eq_option_layout", "", layout=("QVBoxLayout", 4, (0, 2, 0, 0), [
+        label("custom_eq_title", "custom_eq_text"),
+        row("custom_eq_pick_row", [widget("QComboBox", "custom_eq_name_combo", size("minimumSize", 130, 24)
+                                          + string("tooltipId", "custom_eq_combo_tip", False)),
+                                   widget("QLabel", "custom_eq_unsaved_label", string("textId", "custom_eq_unsaved_text", False)
+                                          + string("styleClass", "value", False))], height=24),
+        row("custom_eq_save_row", [widget("QLineEdit", "custom_eq_name_edit", size("minimumSize", 100, 24)
+                                          + prop("maxLength", "<number>30</number>")),
+                                   widget("QPushButton", "hs_EQ_btn_save", string("textId", "custom_eq_save_text", False)
+                                          + string("styleClass", "secondary", False) + size("minimumSize", 0, 24)
+                                          + prop("focusPolicy", "<enum>Qt::NoFocus</enum>")),
+                                   widget("QPushButton", "hs_EQ_btn_delete", string("textId", "custom_eq_delete_text", False)
+                                          + string("styleClass", "secondary", False) + size("minimumSize", 0, 24)
+                                          + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))], spacing=6, height=24)]))
+    right = widget("QWidget", "voice_level_layout", size("minimumSize", 250, 0) + size("maximumSize", 250, 16777215),
+                   layout=("QVBoxLayout", 4, (0, 0, 0, 0), [
+                       level_row("mic_row", "6533_MicIn_option", "mic_text", "6533_MicIn_slider", "6533_MicIn_value"),
+                       level_row("monitor_row", "6533_MicMoniter_option", "monitor_text", "6533_MicMoniter_slider",
+                                 "6533_MicMoniter_value"),
+                       custom, spacer(False)]))
+    audio = widget("QWidget", "voice_audio_layout", GREYED_QSS, layout=("QHBoxLayout", 14, (0, 0, 0, 0), [left, right]))
+    return panel_root("voice_panel", [audio, note("voice_note_label")], margins=(16, 6, 16, 6))
+
+def magic_panel():
+    effects = [choice(f"magic_option_{i}", "headset_magic", f"magic_option_{i}_text", w=110) for i in range(1, 5)]
+    return panel_root("magic_panel", [
+        row("magic_enable_row", [check("magic_enable_option"), label("magic_enable_title", "magic_enable_text"), spacer()], height=26).replace('name="magic_enable_row">', 'name="magic_enable_row">' + GREYED_QSS, 1),
+        widget("QWidget", "magic_option_layout", size("minimumSize", 0, 30) + size("maximumSize", 16777215, 30) + GREYED_QSS,
+               layout=("QHBoxLayout", 8, (28, 0, 0, 0), effects + [spacer()])),
+        note("magic_note_label"), spacer(False)], margins=(24, 12, 24, 8), spacing=8)
+
+def surround_panel():
+    return panel_root("surround_panel", [
+        row("surround_row", [check("virtual_surround_option"), label("surround_title", "surround_text"), spacer()], height=26).replace('name="surround_row">', 'name="surround_row">' + GREYED_QSS, 1),
+        note("surround_note_label"), spacer(False)], margins=(24, 12, 24, 8), spacing=8)
 # ---------------------------------------------------------------- macro editor and shooting assist
 MACRO_QSS = PANEL_QSS + (
     "QListWidget { background-color: #0F1218; border: 1px solid #2A3242; border-radius: 4px; }"
@@ -613,7 +688,11 @@ def headset_page():
             ch.append(light(f"light_{n}", x - 12, y - 12, 24, 24, "device_pic/zone_glow.svg"))
             n += 1
     ch.append(light("light_12", px + 180, py + 10, 60, 28, "device_pic/zone_glow.svg"))
-    return page("headset", ch, ["deng_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"])
+    # Voice and voice effect are key-function tabs 1 and 2, surround function tab 1.
+    return page("headset", ch, ["deng_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"],
+                panels={1: widget("CVirtualSurroundUI", "VirtualSurroundItem")},
+                key_panels={1: widget("CVoice6533ControlUI", "Voice6533ControlItem"),
+                            2: widget("CMagicControlUI", "MagicControlItem")})
 
 # ---------------------------------------------------------------- main window and entry
 def main_window():
@@ -702,3 +781,6 @@ if __name__ == "__main__":
     write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
     write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))
     write("XML/DeviceXml/hs6533device.xml", document("HeadsetDevice", headset_page()))
+    write("XML/CustomControlXML/Voice6533Control.xml", document("Voice6533Control", voice_panel()))
+    write("XML/CustomControlXML/MagicControl.xml", document("MagicControl", magic_panel()))
+    write("XML/CustomControlXML/VirtualSurround.xml", document("VirtualSurround", surround_panel()))
