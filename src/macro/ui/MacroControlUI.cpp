@@ -15,8 +15,8 @@ namespace {
 
 // The controls that stay usable only while a macro is selected.
 const char *const kSelectionControls[] = {"macro_action_layout", "mouse_move_layout",
-                                          "macro_btn_export", "macro_btn_name_sub",
-                                          "macro_btn_name_edit"};
+                                          "macro_btn_export",    "macro_btn_name_sub",
+                                          "macro_btn_name_edit", "macro_btn_starredio"};
 // The controls a recording disables.
 const char *const kRecordingLocks[] = {"macro_name_tab", "macro_tab_macroaction_edit",
                                        "macro_tab_macrodelay_edit", "macro_action_list"};
