@@ -65,14 +65,16 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
             }
         } else if (arg == "--demo-reset") {
             result.demoReset = true;
-        } else if (arg == "--screenshot" || arg == "--page" || arg == "--tab") {
+        } else if (arg == "--screenshot" || arg == "--page" || arg == "--tab" ||
+                   arg == "--window") {
             if (!hasValue) {
                 result.error = std::string(arg) + " needs a value";
                 return result;
             }
-            (arg == "--page"  ? result.page
-             : arg == "--tab" ? result.tab
-                              : result.screenshot) = argv[++i];
+            (arg == "--page"     ? result.page
+             : arg == "--tab"    ? result.tab
+             : arg == "--window" ? result.window
+                                 : result.screenshot) = argv[++i];
         }
         // Other arguments (Qt's own, or those of later modes) are left alone.
     }
@@ -89,6 +91,9 @@ CommandLine ParseCommandLine(int argc, const char *const *argv)
     if (result.error.empty() && !result.tab.empty() &&
         std::find(std::begin(kTabs), std::end(kTabs), result.tab) == std::end(kTabs))
         result.error = "--tab takes light, keys, macros, system, pointer, voice, magic or virtual";
+    if (result.error.empty() && !result.window.empty() && result.window != "colour" &&
+        result.window != "music")
+        result.error = "--window takes colour or music";
     return result;
 }
 
@@ -103,6 +108,8 @@ const char *CommandLineHelp()
            "  --page FAMILY        with --screenshot: the page to show (mouse, keyboard,\n"
            "                       mousepad, headset)\n"
            "  --screenshot FILE    save a picture of the main window and end (offscreen)\n"
+           "  --tab NAME           with --screenshot: the function tab to show\n"
+           "  --window NAME        with --screenshot: picture the colour or music window\n"
            "  --render-layout LAYOUT --out FILE [--language N] [--dpi N]\n"
            "                       draw one layout of the skin to a picture and end\n"
            "  --help               show this help and end\n"

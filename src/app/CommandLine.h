@@ -28,6 +28,9 @@ struct CommandLine
     // macros, system, pointer, voice, magic, virtual); empty: the family's
     // performance tab where it has one.
     std::string tab;
+    // --window NAME: the screenshot shows that small window instead (colour,
+    // music).
+    std::string window;
     std::string error; // set when the arguments make no sense
 };
 

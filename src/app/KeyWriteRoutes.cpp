@@ -1,8 +1,10 @@
 // The key pick on the device picture and the key and macro write with its
 // editing state (the key set panel plugs in through IKeySetPanel).
+#include "app/MainWnd.h"
 #include "app/RouteContext.h"
 #include "family/IlvaneUSBDevice.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
+#include "macro/ui/KeySetControlUI.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "profile/JsonFileUtil.h"
 #include "ui/DevicePanelUI.h"
@@ -49,8 +51,10 @@ bool SetSelectedKey(CIlvaneUSBDevice &device, const KeyAssignment &assignment)
 // Picking key n on the device picture.
 void PickKey(CRouteContext &context, CIlvaneUSBDevice &device, int n)
 {
-    if (device.GetFunctionPage() != kKeyPage)
-        return; // the keyboard's painting on the lighting page belongs to its lighting panel
+    if (device.GetFunctionPage() != kKeyPage) {
+        PaintPickedKey(context, device, n);
+        return;
+    }
     if (CJsonFileUtil().readjsonFile(device.GetProfileName()).isNull())
         return;
     if (device.TypeCode() == 2 || device.TypeCode() == 6) {
@@ -66,12 +70,19 @@ void PickKey(CRouteContext &context, CIlvaneUSBDevice &device, int n)
         }
     }
     device.SelectKey(n);
+    if (IKeySetPanel *panel = KeySet(context, &device))
+        panel->ShowSelectedKey();
+}
+
+bool IsKeyFamily(const CIlvaneUSBDevice &device)
+{
+    const int type = device.TypeCode();
+    return type == 1 || type == 2 || type == 6 || type == 9;
 }
 
 void Apply(CRouteContext &context, CIlvaneUSBDevice &device)
 {
-    const int type = device.TypeCode();
-    if (type != 1 && type != 2 && type != 6 && type != 9)
+    if (!IsKeyFamily(device))
         return;
     IKeySetPanel *panel = KeySet(context, &device);
     if (panel == nullptr)
@@ -83,8 +94,27 @@ void Apply(CRouteContext &context, CIlvaneUSBDevice &device)
     context.SetEditState(CRouteContext::EditState::Pending);
 }
 
-// The write of the key set panel: macros first, then the key table, on the
-// device's worker; the outcome is shown when it is done.
+// The user changed something on the panel: what is complete is stored, and
+// the edit is pending either way (cancel shows the stored assignment again).
+void ApplyEdit(CRouteContext &context, CIlvaneUSBDevice &device)
+{
+    if (!IsKeyFamily(device) || KeySet(context, &device) == nullptr)
+        return;
+    Apply(context, device);
+    context.SetEditState(CRouteContext::EditState::Pending);
+}
+
+CKeySetControlUI *KeySetControl(CRouteContext &context, const CIlvaneUSBDevice *device)
+{
+    return context.PanelOf<CKeySetControlUI>(device);
+}
+
+// The write of the key set panel: macros first, then the key table. When the
+// macros do not reach the device (it failed, or they do not fit), the keys
+// that would play them go out with their default function, so the device
+// never points at a macro it does not hold; the profile keeps every
+// assignment and the user is told. On the device's worker; the outcome is
+// shown when it is done.
 void Write(CRouteContext &context, CIlvaneUSBDevice &device)
 {
     struct Outcome
@@ -100,39 +130,24 @@ void Write(CRouteContext &context, CIlvaneUSBDevice &device)
         [target, outcome] {
             CIlvaneUSBDevice &device = *target;
             const std::vector<int> used = device.GetUsedMacros();
-            const int macros = device.WriteMacros(used);
-            outcome->macros = macros;
-            outcome->withheld = macros == -1 && !used.empty();
-            if (macros == 0 || macros == -1) {
-                if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
-                    keyboard->WriteKeyTableFor(keyboard->KeyList(), macros == 0);
-                else if (macros == 0)
-                    device.WriteCurrentKeyTable();
-                else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device)) {
-                    std::vector<KeyListEntry> keys = mouse->KeyList();
-                    for (KeyListEntry &key : keys)
-                        if (key.current.type == 0x70 || key.current.type == 0x71)
-                            key.current = key.defaultAssignment;
-                    mouse->WriteKeyTable(keys);
-                }
-                device.SaveProfile();
-            }
+            outcome->macros = device.WriteMacros(used);
+            const bool delivered = outcome->macros == 0;
+            outcome->withheld = !delivered && !used.empty();
+            if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
+                keyboard->WriteKeyTableFor(keyboard->KeyList(), delivered);
+            else if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
+                mouse->WriteKeyTableFor(mouse->KeyList(), delivered);
+            else
+                device.WriteCurrentKeyTable();
+            device.SaveProfile();
         },
-        [ctx, target, outcome] {
-            const int macros = outcome->macros;
-            if (macros == 0 || macros == -1) {
-                ctx->ShowMacroResult(macros, outcome->withheld);
-                ctx->SetEditState(CRouteContext::EditState::Idle);
-                return;
-            }
-            // The macros do not fit: the key falls back to its default, still
-            // to be written; nothing else went to the device.
-            ctx->ShowMacroResult(macros, false);
-            if (IKeySetPanel *panel = KeySet(*ctx, target)) {
-                panel->ShowDefault();
-                Apply(*ctx, *target);
-            }
-            ctx->SetEditState(CRouteContext::EditState::Pending);
+        [ctx, outcome] {
+            ctx->ShowMacroResult(outcome->macros, outcome->withheld);
+            // Macros too long for the device can be shortened and written
+            // again: the edit stays pending.
+            const bool done = outcome->macros == 0 || outcome->macros == -1;
+            ctx->SetEditState(done ? CRouteContext::EditState::Idle
+                                   : CRouteContext::EditState::Pending);
         });
 }
 
@@ -170,5 +185,39 @@ void RegisterKeyWriteRoutes(CRouteContext &context)
          {"keyset_mousekey_combo", "keyset_mouseswing_combo", "keyset_mousewheel_combo",
           "keyset_mousedpi_combo", "keyset_media_combo", "keyset_system_combo",
           "keyset_macro_combo", "keyset_gunkey_combo", "keyset_combokey_combo"})
-        router.Add("itemselect", name, [ctx](RouteCall &call) { Apply(*ctx, *call.device); });
+        router.Add("itemselect", name, [ctx](RouteCall &call) { ApplyEdit(*ctx, *call.device); });
+
+    // The key set panel's own controls.
+    router.Add("itemselect", "keyset_function_combo", [ctx](RouteCall &call) {
+        if (CKeySetControlUI *panel = KeySetControl(*ctx, call.device))
+            panel->SwitchPage();
+        ApplyEdit(*ctx, *call.device);
+    });
+    router.Add("itemselect", "keyset_macro_over_combo", [ctx](RouteCall &call) {
+        if (CKeySetControlUI *panel = KeySetControl(*ctx, call.device))
+            panel->RepeatModeChanged();
+        ApplyEdit(*ctx, *call.device);
+    });
+    router.AddPrefix("selectchanged", "key_ComBox_check_", [ctx](RouteCall &call) {
+        if (CKeySetControlUI *panel = KeySetControl(*ctx, call.device))
+            panel->ModifierBoxChanged(call.Number(), call.Checked());
+        ApplyEdit(*ctx, *call.device);
+    });
+    // The key field captures while it has the focus; each captured key is applied.
+    router.Add("setfocus", "keyset_keyboard_text_edit", [ctx](RouteCall &call) {
+        if (CKeySetControlUI *panel = KeySetControl(*ctx, call.device))
+            panel->StartCapture();
+    });
+    router.Add("killfocus", "keyset_keyboard_text_edit", [ctx](RouteCall &call) {
+        if (CKeySetControlUI *panel = KeySetControl(*ctx, call.device))
+            panel->StopCapture();
+    });
+    router.Add("textchanged", "keyset_keyboard_text_edit",
+               [ctx](RouteCall &call) { ApplyEdit(*ctx, *call.device); });
+    // No capture outlives the device's page.
+    QObject::connect(&context.Window(), &CMainWnd::SelectedEntryHidden, &context.Window(),
+                     [ctx](CIlvaneUSBDevice *device) {
+                         if (CKeySetControlUI *panel = KeySetControl(*ctx, device))
+                             panel->StopCapture();
+                     });
 }

@@ -22,7 +22,7 @@ const char *const kFunctionTabs[] = {"deng_Op_tab",   "key_Op_tab",       "macro
 void HideKeySetBody(CRouteContext &context, CIlvaneUSBDevice &device)
 {
     if (CDevicePageUI *page = context.PageOf(&device))
-        ControlUtil::SetVisible(page, "keyset_body_layout", false);
+        ControlUtil::SetVisible(page, "keyset_layout", false);
 }
 
 void Import(CRouteContext &context, CIlvaneUSBDevice &device, CDeviceProfileUI &strip)

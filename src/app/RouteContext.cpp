@@ -6,6 +6,7 @@
 #include "device/CommandFrame.h"
 #include "family/IlvaneUSBDevice.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
+#include "lighting/ui/ColorSelectWnd.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "profile/ui/DeviceProfileUI.h"
 #include "ui/ControlUtil.h"
@@ -13,7 +14,6 @@
 #include "ui/MsgWnd.h"
 #include "ui/TextResources.h"
 
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QPointer>
 #include <memory>
@@ -37,6 +37,10 @@ CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
     RegisterProfileRoutes(*this);
     RegisterKeyWriteRoutes(*this);
     RegisterPerformanceRoutes(*this);
+    RegisterLightRoutes(*this);
+    RegisterHeadsetRoutes(*this);
+    RegisterMacroRoutes(*this);
+    RegisterShootRoutes(*this);
 }
 
 CRouteContext::~CRouteContext()
@@ -262,12 +266,17 @@ QString CRouteContext::ChooseSaveFile(const QString &filter)
 
 std::optional<QColor> CRouteContext::ChooseColour(const QColor &initial)
 {
-    // The program's own colour window replaces this dialog behind the same call.
-    const QColor colour =
-        QColorDialog::getColor(initial, &m_window, QString(), QColorDialog::DontUseNativeDialog);
-    if (!colour.isValid())
+    const std::optional<ColourChoice> choice =
+        CColorSelectWnd::Choose(&m_window, initial, false, false, m_window.Dpi());
+    if (!choice)
         return std::nullopt;
-    return colour;
+    return choice->colour;
+}
+
+bool CRouteContext::SyncOffered() const
+{
+    // Synchronised lighting needs two devices.
+    return m_window.VisibleEntryCount() >= 2;
 }
 
 QSize CRouteContext::ScreenSize() const

@@ -79,6 +79,7 @@ public:
     QString ChooseSaveFile(const QString &filter) override;
     std::optional<QColor> ChooseColour(const QColor &initial) override;
     QSize ScreenSize() const override;
+    bool SyncOffered() const override;
     void DeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
                     std::function<void()> done = {}) override;
     void DeviceWrite(CIlvaneUSBDevice &device, std::function<int()> write) override;
@@ -112,3 +113,9 @@ void RegisterShellRoutes(CRouteContext &context);
 void RegisterProfileRoutes(CRouteContext &context);
 void RegisterKeyWriteRoutes(CRouteContext &context);
 void RegisterPerformanceRoutes(CRouteContext &context);
+void RegisterLightRoutes(CRouteContext &context);
+// A key picked on the keyboard picture of the lighting page is painted.
+void PaintPickedKey(CRouteContext &context, CIlvaneUSBDevice &device, int key);
+void RegisterHeadsetRoutes(CRouteContext &context);
+void RegisterMacroRoutes(CRouteContext &context);
+void RegisterShootRoutes(CRouteContext &context);

@@ -22,6 +22,9 @@
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/DemoSession.h"
+#include "lighting/AudioStyleFile.h"
+#include "lighting/ui/ColorSelectWnd.h"
+#include "lighting/ui/MusicWnd.h"
 #include "platform/Folders.h"
 #include "ui/ControlUtil.h"
 #include "ui/LayoutRenderer.h"
@@ -86,6 +89,25 @@ QString InstanceName(const CommandLine &command)
                         : QString::fromLatin1(kProductString);
 }
 
+// The main window, or the small window --window names over it.
+bool GrabScreenshot(CMainWnd &window, const CommandLine &command)
+{
+    const QString file = QString::fromStdString(command.screenshot);
+    if (command.window == "colour") {
+        CColorSelectWnd colour(&window);
+        colour.SetInitial(QColor(0, 153, 255), false);
+        colour.show();
+        return colour.grab().save(file);
+    }
+    if (command.window == "music") {
+        CMusicWnd music(&window);
+        music.SetStyles(CAudioStyleFile().Load());
+        music.show();
+        return music.grab().save(file);
+    }
+    return window.grab().save(file);
+}
+
 int RunScreenshot(CMainWnd &window, const CommandLine &command)
 {
     QTimer::singleShot(kScreenshotDelayMs, &window, [&window, command] {
@@ -106,7 +128,7 @@ int RunScreenshot(CMainWnd &window, const CommandLine &command)
             if (QWidget *page = window.PageOfRow(row))
                 if (auto *option = ControlUtil::Find<QAbstractButton>(page, it->second))
                     option->click();
-        const bool saved = window.grab().save(QString::fromStdString(command.screenshot));
+        const bool saved = GrabScreenshot(window, command);
         if (!saved)
             std::fprintf(stderr, "vornel: cannot write %s\n", command.screenshot.c_str());
         QApplication::exit(saved ? 0 : 2);

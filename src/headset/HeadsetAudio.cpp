@@ -71,18 +71,25 @@ void CHeadsetAudio::Bind(CHs6533Profiledata &profile, std::recursive_mutex &lock
 
 CHeadsetAudio::StartResult CHeadsetAudio::Start(bool &featuresShort)
 {
+    std::lock_guard op(m_opLock);
     featuresShort = false;
     m_started = false;
+    const auto finish = [this](StartResult result) {
+        m_startResult = result;
+        Publish();
+        return result;
+    };
     if (m_profile == nullptr || !m_lib.IsLoaded())
-        return StartResult::kNoLibrary;
+        return finish(StartResult::kNoLibrary);
     if (m_lib.Init() != 0)
-        return StartResult::kInitFailed;
+        return finish(StartResult::kInitFailed);
     m_lib.CreateDeviceList();
     if (m_lib.DeviceCount(kOsConfFlowPlayback) == 0 || !ChooseDevices())
-        return StartResult::kNoDevice;
+        return finish(StartResult::kNoDevice);
     ReadFeatures(m_playback, m_playbackFeatures, featuresShort);
     ReadFeatures(m_recording, m_recordingFeatures, featuresShort);
     m_started = true;
+    m_startResult = StartResult::kStarted;
     WriteDefaults();
     ReadState();
     return StartResult::kStarted;
@@ -90,8 +97,10 @@ CHeadsetAudio::StartResult CHeadsetAudio::Start(bool &featuresShort)
 
 void CHeadsetAudio::Stop()
 {
+    std::lock_guard op(m_opLock);
     m_started = false;
     m_lib.Unload();
+    Publish();
 }
 
 bool CHeadsetAudio::ChooseDevices()
@@ -156,8 +165,9 @@ void CHeadsetAudio::WriteDefaults()
     }
 }
 
-void CHeadsetAudio::ReadState()
+void CHeadsetAudio::TakeProfile()
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return;
     {
@@ -173,7 +183,15 @@ void CHeadsetAudio::ReadState()
         std::copy_n(bands.begin(), std::min<std::size_t>(bands.size(), kEqBandCount),
                     m_bands.begin());
     }
-    if (!m_started)
+    m_bandsUnsaved = false;
+    Publish();
+}
+
+void CHeadsetAudio::ReadState()
+{
+    std::lock_guard op(m_opLock);
+    TakeProfile();
+    if (m_profile == nullptr || !m_started)
         return;
     // The library keeps the curve the headset plays.
     for (int band = 1; band <= kEqBandCount; ++band) {
@@ -197,19 +215,116 @@ void CHeadsetAudio::ReadState()
     if (const auto type = m_lib.ReadInt(m_recording, "MagicVoice_Selection");
         type && *type >= 0 && *type < kVoiceEffects)
         m_system.magicType = static_cast<std::int32_t>(*type + 1);
-    std::lock_guard guard(*m_lock);
-    m_profile->SetSystemSettings(m_system);
+    if (const auto surround = m_lib.ReadInt(m_playback, kSurroundProperty))
+        m_surround = *surround != 0;
+    ReadEqualiserState();
+    {
+        std::lock_guard guard(*m_lock);
+        m_profile->SetSystemSettings(m_system);
+    }
+    Publish();
+}
+
+void CHeadsetAudio::ReadEqualiserState()
+{
+    const auto status = m_started ? m_lib.ReadInt(m_playback, kEqStatusProperty) : std::nullopt;
+    if (!status)
+        m_equaliser = EqualiserState::kUnknown;
+    else if (*status == 1)
+        m_equaliser = EqualiserState::kApplied;
+    else if (*status == 2)
+        m_equaliser = EqualiserState::kNotApplied;
+    else
+        m_equaliser = EqualiserState::kOff;
 }
 
 void CHeadsetAudio::Store()
 {
-    std::lock_guard guard(*m_lock);
-    m_profile->SetSystemSettings(m_system);
-    m_profile->SaveProfile();
+    {
+        std::lock_guard guard(*m_lock);
+        m_profile->SetSystemSettings(m_system);
+        m_profile->SaveProfile();
+    }
+    Publish();
+}
+
+void CHeadsetAudio::Publish()
+{
+    View view;
+    view.system = m_system;
+    view.bands = m_bands;
+    if (m_profile != nullptr) {
+        std::lock_guard guard(*m_lock);
+        view.customNames = m_profile->GetCustomNames();
+    }
+    view.start = m_startResult;
+    view.started = m_started;
+    view.surround = m_surround;
+    view.voiceEffects = (m_recordingFeatures[0] & kFeatureVoiceEffects) != 0;
+    view.bandsUnsaved = m_bandsUnsaved;
+    view.equaliser = m_equaliser;
+    std::lock_guard guard(m_viewLock);
+    m_view = std::move(view);
+}
+
+CHeadsetAudio::View CHeadsetAudio::Snapshot() const
+{
+    std::lock_guard guard(m_viewLock);
+    return m_view;
+}
+
+int CHeadsetAudio::ApplyProfile()
+{
+    std::lock_guard op(m_opLock);
+    if (!m_started)
+        return -1;
+    const HeadsetSystemRecord want = m_system;
+    const auto all = [](std::initializer_list<int> results) {
+        for (int r : results)
+            if (r != 0)
+                return r;
+        return 0;
+    };
+    int result =
+        all({m_lib.WriteFloat(m_recording, "VolumeScalarControl",
+                              float(std::clamp(want.micInValue, 0, 100)) / 100.0f, -1),
+             m_lib.WriteInt(m_recording, "MuteControl", want.micInSelect != 0 ? 0 : 1),
+             m_lib.WriteFloat(m_recording, "AAVolumeScalarControl",
+                              float(std::clamp(want.micMonitorValue, 0, 100)) / 100.0f, 0),
+             m_lib.WriteInt(m_recording, "AAMuteControl", want.micMonitorSelect != 0 ? 0 : 1)});
+    if ((m_recordingFeatures[0] & kFeatureVoiceEffects) != 0)
+        result = all({result, m_lib.WriteInt(m_recording, "Enable_MAGICVOICE",
+                                             want.magicEnable != 0 ? 1 : 0)});
+    if (want.magicType >= 1 && want.magicType <= kVoiceEffects)
+        result =
+            all({result, m_lib.WriteInt(m_recording, "MagicVoice_Selection", want.magicType - 1)});
+    // An unsaved custom curve has no bands in the profile: the library's stay.
+    const bool savedCurve = eqpresets::IsPreset(want.eqType) ||
+                            (want.eqType == kEqTypeCustom && want.customEqSelectIndex >= 0 &&
+                             want.customEqSelectIndex < static_cast<int>(CustomNames().size()));
+    if (eqpresets::IsPreset(want.eqType))
+        m_bands = eqpresets::Of(want.eqType);
+    const int curve = savedCurve ? WriteBands(m_bands) : 1;
+    ReadState();
+    return result == 0 && curve == 1 ? 1 : -1;
+}
+
+int CHeadsetAudio::SetSurround(bool on)
+{
+    std::lock_guard op(m_opLock);
+    if (!m_started)
+        return -1;
+    const int result = Done(m_lib.WriteInt(m_playback, kSurroundProperty, on ? 1 : 0));
+    if (result != 1)
+        return result;
+    m_surround = on;
+    Publish();
+    return 1;
 }
 
 int CHeadsetAudio::SetMicLevel(int value)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || value < 0 || value > 100)
         return -1;
     const int result =
@@ -223,6 +338,7 @@ int CHeadsetAudio::SetMicLevel(int value)
 
 int CHeadsetAudio::ToggleMicMute()
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const bool mute = m_system.micInSelect != 0; // on now: the toggle mutes
@@ -236,6 +352,7 @@ int CHeadsetAudio::ToggleMicMute()
 
 int CHeadsetAudio::SetMonitorLevel(int value)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || value < 0 || value > 100)
         return -1;
     const int result =
@@ -249,6 +366,7 @@ int CHeadsetAudio::SetMonitorLevel(int value)
 
 int CHeadsetAudio::ToggleMonitorMute()
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const bool mute = m_system.micMonitorSelect != 0;
@@ -262,6 +380,7 @@ int CHeadsetAudio::ToggleMonitorMute()
 
 int CHeadsetAudio::ToggleVoiceEffect()
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     const int on = m_system.magicEnable != 0 ? 0 : 1;
@@ -277,6 +396,7 @@ int CHeadsetAudio::ToggleVoiceEffect()
 
 int CHeadsetAudio::SelectVoiceEffect(int number)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || number < 1 || number > kVoiceEffects)
         return -1;
     const int result = Done(m_lib.WriteInt(m_recording, "MagicVoice_Selection", number - 1));

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 // it, so a failed write leaves the profile as it was. Without the library
 // (or before Start succeeded) the operations do nothing and fail.
 //
-// Runs on the UI thread; the profile is touched under the device's profile
-// lock.
+// The operations run on one thread at a time (the headset's worker in the
+// window, the command's thread in vornelctl); the profile is touched under
+// the device's profile lock. What the panels show is taken as a View, which
+// any thread may ask for.
 class CHeadsetAudio
 {
 public:
@@ -38,6 +41,30 @@ public:
         kNoDevice,   // no playback device to configure
     };
 
+    // What became of the curve on the sound server. The library answers
+    // kEqStatusProperty on the playback device: 0 off, 1 applied, 2 kept but
+    // not applied (the equaliser plugin missing, the server refused); a
+    // library without it leaves the state unknown.
+    enum class EqualiserState { kUnknown, kOff, kApplied, kNotApplied };
+    static constexpr const char *kEqStatusProperty = "EQ_SoftwareStatus";
+    static constexpr const char *kSurroundProperty = "VirtualSurroundEffectControl";
+
+    // A copy of the settings for the panels (any thread).
+    struct View
+    {
+        HeadsetSystemRecord system;
+        std::array<std::int32_t, kEqBandCount> bands{};
+        std::vector<std::string> customNames;
+        // Nothing until Start was tried.
+        std::optional<StartResult> start;
+        bool started = false;
+        bool surround = false;
+        bool voiceEffects = false; // the recording device offers them
+        // Bands moved since the curve was chosen or saved.
+        bool bandsUnsaved = false;
+        EqualiserState equaliser = EqualiserState::kUnknown;
+    };
+
     CAudioConfLib &Library() { return m_lib; }
 
     // The profile the settings are kept in and the lock that guards it.
@@ -51,9 +78,17 @@ public:
     void Stop();
 
     // The settings and the current curve from the profile, then (when
-    // started) levels, mutes, voice effect and bands from the library, which
-    // go back into the profile.
+    // started) levels, mutes, voice effect, surround and bands from the
+    // library, which go back into the profile.
     void ReadState();
+    // Only the profile's part of ReadState: after another profile was loaded
+    // the settings kept here are that profile's (no library call).
+    void TakeProfile();
+    // The settings taken from the profile go to the library: levels, mutes,
+    // voice effect and (a preset or a saved custom curve) the curve. 1 when
+    // the library took all of them; what it took is read back either way.
+    int ApplyProfile();
+    View Snapshot() const;
 
     const OsConfDevice &Playback() const { return m_playback; }
     const OsConfDevice &Recording() const { return m_recording; }
@@ -88,6 +123,9 @@ public:
     int DeleteCustomCurve();
     int ToggleVoiceEffect();
     int SelectVoiceEffect(int number); // 1-4
+    // The virtual surround on or off; kept by the library, not in the
+    // profile.
+    int SetSurround(bool on);
 
     HeadsetSystemRecord System() const { return m_system; }
     std::array<std::int32_t, kEqBandCount> Bands() const { return m_bands; }
@@ -100,6 +138,9 @@ private:
     void WriteDefaults();
     int WriteBands(const std::array<std::int32_t, kEqBandCount> &bands);
     void Store(); // the record into the profile, then saved
+    // The copy for the panels made anew.
+    void Publish();
+    void ReadEqualiserState();
 
     CAudioConfLib m_lib;
     CHs6533Profiledata *m_profile = nullptr;
@@ -111,4 +152,14 @@ private:
     std::array<std::uint32_t, 3> m_recordingFeatures{}; // fields 0, 4 and 6
     HeadsetSystemRecord m_system;
     std::array<std::int32_t, kEqBandCount> m_bands{};
+    std::optional<StartResult> m_startResult;
+    bool m_surround = false;
+    bool m_bandsUnsaved = false;
+    EqualiserState m_equaliser = EqualiserState::kUnknown;
+
+    // One operation at a time: the worker's changes and a profile taken on
+    // another thread never interleave.
+    std::recursive_mutex m_opLock;
+    mutable std::mutex m_viewLock;
+    View m_view;
 };

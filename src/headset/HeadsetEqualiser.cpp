@@ -30,6 +30,7 @@ int CHeadsetAudio::WriteBands(const std::array<std::int32_t, kEqBandCount> &band
 
 int CHeadsetAudio::SelectCurve(int number)
 {
+    std::lock_guard op(m_opLock);
     if (number == kEqTypeCustom)
         return ApplyCustomCurve(m_system.customEqSelectIndex);
     if (!eqpresets::IsPreset(number))
@@ -42,6 +43,8 @@ int CHeadsetAudio::SelectCurve(int number)
         return result;
     m_bands = curve;
     m_system.eqType = number;
+    m_bandsUnsaved = false;
+    ReadEqualiserState();
     std::lock_guard guard(*m_lock);
     m_profile->SetPresetBands(number, std::vector<std::int32_t>(curve.begin(), curve.end()));
     Store();
@@ -50,16 +53,27 @@ int CHeadsetAudio::SelectCurve(int number)
 
 int CHeadsetAudio::MoveBand(int band, int value)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started || band < 1 || band > kEqBandCount)
         return -1;
+    // A band moved while the equaliser is off (as the library may start)
+    // would change nothing the user hears: it is switched on first.
+    if (m_lib.ReadInt(m_playback, "Enable_EQ_GFX").value_or(0) == 0) {
+        if (const int on = Done(m_lib.WriteInt(m_playback, "Enable_EQ_GFX", 1)); on != 1)
+            return on;
+    }
     const int result = Done(m_lib.WriteInt(m_playback, BandProperty(band), value));
     if (result != 1)
         return result;
     m_bands[band - 1] = value;
+    m_bandsUnsaved = true;
+    ReadEqualiserState();
     if (m_system.eqType != kEqTypeCustom) {
         m_system.eqType = kEqTypeCustom;
         m_system.customEqSelectIndex = kNoCustomCurve;
         Store();
+    } else {
+        Publish();
     }
     return 1;
 }
@@ -74,6 +88,7 @@ std::vector<std::string> CHeadsetAudio::CustomNames() const
 
 int CHeadsetAudio::ApplyCustomCurve(int index)
 {
+    std::lock_guard op(m_opLock);
     if (!m_started)
         return -1;
     std::vector<std::int32_t> values;
@@ -92,23 +107,28 @@ int CHeadsetAudio::ApplyCustomCurve(int index)
     m_bands = bands;
     m_system.eqType = kEqTypeCustom;
     m_system.customEqSelectIndex = index;
+    m_bandsUnsaved = false;
+    ReadEqualiserState();
     Store();
     return 1;
 }
 
 bool CHeadsetAudio::SelectCustomCurve(int index)
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return false;
     std::lock_guard guard(*m_lock);
     if (index < 0 || index >= static_cast<int>(m_profile->GetCustomNames().size()))
         return false;
     m_system.customEqSelectIndex = index;
+    Publish();
     return true;
 }
 
 int CHeadsetAudio::SaveCustomCurve(const std::string &name)
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return -1;
     std::lock_guard guard(*m_lock);
@@ -119,6 +139,7 @@ int CHeadsetAudio::SaveCustomCurve(const std::string &name)
         if (selected < 0 || selected >= static_cast<int>(names.size()))
             return 0;
         m_profile->SetCustomBands(selected, bands);
+        m_bandsUnsaved = false;
         Store();
         return 1;
     }
@@ -132,12 +153,14 @@ int CHeadsetAudio::SaveCustomCurve(const std::string &name)
     m_profile->SetCustomBands(index, bands);
     m_system.eqType = kEqTypeCustom;
     m_system.customEqSelectIndex = index;
+    m_bandsUnsaved = false;
     Store();
     return 1;
 }
 
 int CHeadsetAudio::DeleteCustomCurve()
 {
+    std::lock_guard op(m_opLock);
     if (m_profile == nullptr)
         return -1;
     std::unique_lock guard(*m_lock);
@@ -164,9 +187,20 @@ int CHeadsetAudio::DeleteCustomCurve()
         return 1;
     }
     m_system.customEqSelectIndex = 0;
+    if (m_system.eqType != kEqTypeCustom) {
+        Store(); // a preset plays on; its bands stay shown
+        return 1;
+    }
+    // The first curve is shown and also played, so that what the headset
+    // plays is what the panel shows.
     const std::vector<std::int32_t> first = m_profile->GetCustomBands(0);
-    m_bands = {};
-    std::copy_n(first.begin(), std::min<std::size_t>(first.size(), kEqBandCount), m_bands.begin());
+    std::array<std::int32_t, kEqBandCount> bands{};
+    std::copy_n(first.begin(), std::min<std::size_t>(first.size(), kEqBandCount), bands.begin());
+    guard.unlock();
+    if (m_started && WriteBands(bands) == 1)
+        ReadEqualiserState();
+    m_bands = bands;
+    m_bandsUnsaved = false;
     Store();
     return 1;
 }

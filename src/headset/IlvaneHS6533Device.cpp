@@ -80,6 +80,13 @@ void CIlvaneHS6533Device::LoadProfile()
         m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
     }
     LoadLightSettings();
+    // The audio settings kept for the panels are this profile's from now on:
+    // a change made next is stored in it, not over it with another's. The
+    // headset takes them with the next settings write, which runs where the
+    // sound server may be talked to.
+    m_audio.TakeProfile();
+    if (m_audio.Started())
+        m_applyAudioProfile = true;
 }
 
 void CIlvaneHS6533Device::ChangeEffect(int from, int to)
@@ -257,6 +264,8 @@ int CIlvaneHS6533Device::WriteSettings(int record, int /*byte0*/, std::array<int
     // Record a lies at a × 64 and offsets are 16 bits.
     if (record < 0 || record > 0xFF || record * CHeadsetRecord::kWriteStride > 0xFFFF - 64)
         return kLinkNoAnswer;
+    if (m_applyAudioProfile.exchange(false))
+        m_audio.ApplyProfile();
     // Never zeros for the bytes that are written back as read.
     if (!m_recordRead) {
         LightInfoRecord ignored = LightSelection();

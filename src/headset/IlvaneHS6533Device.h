@@ -134,6 +134,9 @@ private:
     std::atomic<int> m_activeRecord{0};
     std::atomic<bool> m_recordRead{false};
     std::atomic<bool> m_startAudioOnOpen{false};
+    // A profile was loaded while the audio library runs: its audio settings
+    // go to the library with the settings write that follows (on the worker).
+    std::atomic<bool> m_applyAudioProfile{false};
     // An effect change waiting for the lighting thread to restart the fades
     // and the ring (-1: none).
     std::atomic<int> m_restartEffect{-1};

@@ -174,6 +174,19 @@ void CIlvaneKeyboardDevice::SetLightInfo(const LightInfoRecord &selection)
         ResetEffect();
 }
 
+AudioLightRecord CIlvaneKeyboardDevice::AudioLight() const
+{
+    std::lock_guard profile(const_cast<CIlvaneKeyboardDevice *>(this)->ProfileLock());
+    return m_audio;
+}
+
+void CIlvaneKeyboardDevice::SetAudioLight(const AudioLightRecord &record)
+{
+    std::lock_guard profile(ProfileLock());
+    m_audio = record;
+    m_profile.SetAudioLightInfo(record);
+}
+
 std::string CIlvaneKeyboardDevice::GetProfileName()
 {
     std::lock_guard profile(ProfileLock());

@@ -149,6 +149,10 @@ public:
     // Stores the system settings in the profile and saves it.
     void SetSystemSettings(const KeyboardSystemRecord &system);
     void SetLightInfo(const LightInfoRecord &selection); // stored and saved
+    // The audio lighting; the setter stores it in the object and the profile
+    // (SaveProfile and LoadLightSettings bring it to the file and the effect).
+    AudioLightRecord AudioLight() const;
+    void SetAudioLight(const AudioLightRecord &record);
     KeyboardSettingsRecord LastSettingsRecord() const;
     int ActiveRecord() const { return m_activeRecord; }
     bool ReloadPending() const { return m_reloadProfile; }

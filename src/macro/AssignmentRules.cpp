@@ -44,7 +44,7 @@ KeyPage PageOf(const KeyListEntry &key)
     case kFnRapidFire:
         return kPageRapidFire;
     case kFnKeyboardKey:
-        return a.param1 > 8 ? kPageCombination : kPageKeyboardKey;
+        return ShowKeyboardKey(a).page;
     case kFnMedia:
         return kPageMedia;
     case kFnSystem:
@@ -61,43 +61,67 @@ KeyPage PageOf(const KeyListEntry &key)
     }
 }
 
+namespace {
+
+bool IsPresetCombination(const KeyAssignment &a)
+{
+    return keytables::FindChoice(keytables::ComboKeyChoices(), a.param1, a.param2) >= 0;
+}
+
+// Box n (1-4) stands for the modifier of entry n - 1 (left) and n + 3 (right).
+std::uint8_t BoxBits(int box)
+{
+    if (box < 1 || box > kModifierBoxes)
+        return 0;
+    const auto keys = keytables::KeyboardKeys();
+    return static_cast<std::uint8_t>(keys[std::size_t(box - 1)].param1 |
+                                     keys[std::size_t(box + 3)].param1);
+}
+
+} // namespace
+
 KeyboardKeyView ShowKeyboardKey(const KeyAssignment &assignment)
 {
     KeyboardKeyView view;
     view.assignment = assignment;
-    if (assignment.param1 > 8) {
+    if (assignment.param1 > 8 && IsPresetCombination(assignment)) {
         view.page = kPageCombination;
         view.comboItem = keytables::FindChoice(keytables::ComboKeyChoices(), assignment.param1,
                                                assignment.param2);
         return view;
     }
-    int first = 0;
-    if (assignment.param1 != 0) {
-        const auto keys = keytables::KeyboardKeys();
-        for (int box = 1; box <= kModifierBoxes; ++box) {
-            if (keys[box - 1].param1 == assignment.param1)
-                view.modifierBox = box;
-        }
-        if (view.modifierBox == 0)
-            view.assignment.param1 = 0;
-        first = kFirstPlainKey;
-    }
-    view.keyIndex = keytables::FindKeyByUsage(0, assignment.param2, first);
-    if (view.keyIndex < 0) {
-        // The key field is left empty; a modifier shown in its box stays, so
-        // a modifier alone survives being shown and saved again.
-        view.assignment.param2 = 0;
-        if (view.modifierBox == 0)
-            view.assignment.param1 = 0;
-    }
+    view.modifiers = assignment.param1;
+    view.keyIndex = keytables::FindKeyByUsage(0, assignment.param2, kFirstPlainKey);
+    if (view.keyIndex < 0)
+        view.assignment.param2 = 0; // the key field is left empty; the modifiers stay
     return view;
 }
 
-KeyAssignment BuildKeyboardKey(std::uint8_t usage, int modifierBox)
+KeyAssignment BuildKeyboardKey(std::uint8_t usage, std::uint8_t modifiers)
 {
-    const int modifier =
-        modifierBox >= 1 && modifierBox <= kModifierBoxes ? 1 << (modifierBox - 1) : 0;
-    return Make(kFnKeyboardKey, modifier, usage);
+    return Make(kFnKeyboardKey, modifiers, usage);
+}
+
+bool ModifierBoxChecked(std::uint8_t modifiers, int box)
+{
+    if (box == 0)
+        return modifiers == 0;
+    return (modifiers & BoxBits(box)) != 0;
+}
+
+std::uint8_t ToggleModifierBox(std::uint8_t modifiers, int box, bool checked)
+{
+    if (box == 0)
+        return checked ? 0 : modifiers;
+    const std::uint8_t bits = BoxBits(box);
+    if (bits == 0)
+        return modifiers;
+    if (!checked)
+        return static_cast<std::uint8_t>(modifiers & ~bits);
+    if ((modifiers & bits) != 0)
+        return modifiers;
+    return static_cast<std::uint8_t>(modifiers |
+                                     keytables::KeyboardKeys()[std::size_t(box - 1)].param1);
 }
 
 KeyAssignment BuildSwing(const MotionParams &params)

@@ -36,20 +36,31 @@ KeyPage PageOf(const KeyListEntry &key);
 struct KeyboardKeyView
 {
     KeyPage page = kPageKeyboardKey;
-    int modifierBox = 0;      // 0 none, 1 left Ctrl, 2 left Shift, 3 left Alt, 4 left Windows
-    int keyIndex = -1;        // entry of the keyboard key table shown, -1: field empty
-    int comboItem = -1;       // preset combination selected on page 11, -1: none
-    KeyAssignment assignment; // the assignment as the page now holds it
+    std::uint8_t modifiers = 0; // modifier bits, every one kept, each on its side
+    int keyIndex = -1;          // entry of the keyboard key table shown, -1: field empty
+    int comboItem = -1;         // preset combination selected on page 11, -1: none
+    KeyAssignment assignment;   // the assignment as the page now holds it
 };
 
-// Modifier 0: the key alone. Modifier 1 to 8: one left-hand modifier box and
-// the key; a combination of modifiers, which the boxes cannot show, is
-// dropped. Modifier above 8: a preset combination (page 11).
+// A preset combination is shown on the combination page (page 11). Anything
+// else is the key with its modifiers on the keyboard-key page, all of them
+// kept: Ctrl+Shift+X stays Ctrl+Shift+X and a right-hand modifier stays on
+// the right, so showing and saving an assignment unchanged gives it back
+// unchanged. A usage that no key sends leaves the key field empty.
 KeyboardKeyView ShowKeyboardKey(const KeyAssignment &assignment);
 
-// Type 0x20 from the captured key's usage (0: field empty) and the checked
-// modifier box (0-4; only one modifier can be chosen).
-KeyAssignment BuildKeyboardKey(std::uint8_t usage, int modifierBox);
+// Type 0x20 from the captured key's usage (0: field empty) and modifier bits.
+KeyAssignment BuildKeyboardKey(std::uint8_t usage, std::uint8_t modifiers);
+
+// The modifier boxes of the keyboard-key page: box 0 "none", boxes 1-4 Ctrl,
+// Shift, Alt and Windows, each standing for its modifier on either side.
+inline constexpr int kModifierBoxCount = 5;
+bool ModifierBoxChecked(std::uint8_t modifiers, int box);
+// The modifiers after the user checked or cleared a box: checking box 0
+// clears every modifier; checking box 1-4 adds the left-hand modifier (a
+// modifier already held on the right stays as it is); clearing it removes
+// the modifier on both sides.
+std::uint8_t ToggleModifierBox(std::uint8_t modifiers, int box, bool checked);
 
 // Swing and wheel: delay and speed keep their low four bits (delay in the high
 // nibble of parameter 1); the count keeps seven bits.

@@ -204,7 +204,12 @@ std::string CMacroStore::ImportMacro(const fs::path &file, std::string *error)
     const std::string name = names::ImportedMacroName(Names(), title);
     const std::string guid = m_json.makeTimeName();
     const fs::path target = m_folder / (guid + ".mac");
-    if (!safefile::WriteFileAtomically(target, bytes, &why))
+    // The copy names itself by its new identifier and name, so that it is
+    // never taken for the macro it was exported from.
+    Json::Value copy = content;
+    copy["Guid"] = guid;
+    copy["MacroName"] = name;
+    if (!safefile::WriteFileAtomically(target, CJsonFileUtil::StyledText(copy), &why))
         return fail(why);
     m_list.Array().append(m_list.MakeElement(name, guid));
     if (!WriteList()) {
@@ -248,8 +253,9 @@ bool CMacroStore::SaveMacro(const std::vector<MacroRow> &rows)
         return false;
     Json::Value events(Json::arrayValue);
     for (const MacroRow &row : rows) {
+        // A row without an event is left out; the rows after it are kept.
         if (!row.event.isObject())
-            break;
+            continue;
         Json::Value event = row.event;
         event["Delay"] = macro::NormaliseDelayText(row.delay);
         events.append(event);

@@ -19,7 +19,7 @@ struct MacroItem
 };
 
 // One row of the macro editor's action list: the event object (null: a row
-// without an event, which ends the macro) and the text of its delay cell.
+// without an event, which a save skips) and the text of its delay cell.
 struct MacroRow
 {
     Json::Value event;
@@ -77,7 +77,8 @@ public:
     std::pair<int, std::string> RenameMacro(const std::string &name);
 
     // Adds a copy of a macro file under the file's name ("2", "3", ... when
-    // taken) and selects it. Returns the new name; empty when nothing was
+    // taken) and selects it; the copy's "Guid" and "MacroName" are the new
+    // entry's. Returns the new name; empty when nothing was
     // imported, with the reason in *error: the list is full, or the file is
     // not a macro ("Events" must be an array of objects).
     std::string ImportMacro(const std::filesystem::path &file, std::string *error = nullptr);
@@ -87,7 +88,8 @@ public:
     bool ExportMacro(const std::filesystem::path &file) const;
 
     // Writes the rows as the selected macro's events, delays normalised to
-    // decimal strings. False when nothing is selected or the write failed.
+    // decimal strings; a row without an event is skipped. False when nothing is selected or the
+    // write failed.
     bool SaveMacro(const std::vector<MacroRow> &rows);
 
     // The events of a macro file, at most 4000, each with the delay the editor

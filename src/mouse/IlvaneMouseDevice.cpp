@@ -1,5 +1,6 @@
 #include "mouse/IlvaneMouseDevice.h"
 
+#include "assist/ShootData.h"
 #include "family/KeyBindingFile.h"
 #include "lighting/LightTables.h"
 #include "lighting/LightingPacer.h"
@@ -546,6 +547,8 @@ int CIlvaneMouseDevice::WriteMacros(const std::vector<int> &macros)
 
 int CIlvaneMouseDevice::WriteShootPatterns()
 {
+    // A data folder that has never held patterns starts from the factory ones.
+    shoot::CopyMissingFactoryFiles(UserDataFolder(), DefaultDataFile().parent_path());
     return m_commands.WriteShootPatterns(UserDataFolder());
 }
 

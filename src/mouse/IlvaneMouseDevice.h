@@ -76,7 +76,8 @@ public:
     int ReadSettingsBack();
     // The 6-byte status block (byte 3: 1 through the receiver, 0 wired).
     int ReadStatusBlock(std::array<std::uint8_t, kStatusSize> &status);
-    // The four shooting patterns of the data folder. 1 sent; -2
+    // The four shooting patterns of the data folder (a pattern the folder
+    // lacks is first copied from the factory ones). 1 sent; -2
     // (mouseimages::kShootFilesUnusable) nothing sent because a pattern file
     // is missing or damaged; otherwise the failing link result.
     int WriteShootPatterns();

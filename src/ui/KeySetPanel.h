@@ -14,6 +14,8 @@ public:
     virtual std::optional<KeyAssignment> GetAssignment() = 0;
     virtual void ShowDefault() = 0;
     virtual void ShowCurrent() = 0;
+    // The device's selected key was picked on its picture: show it.
+    virtual void ShowSelectedKey() = 0;
     // Save, cancel and write are enabled while an edit is pending.
     virtual void EnableButtons(bool enabled) = 0;
 };

@@ -28,6 +28,8 @@ public:
     virtual std::optional<QColor> ChooseColour(const QColor &initial) = 0;
     // The primary screen's size in pixels, recorded when the window started.
     virtual QSize ScreenSize() const = 0;
+    // Whether synchronised lighting can be offered (two devices or more).
+    virtual bool SyncOffered() const { return false; }
     // Queues WriteSettings of the device with record 0, byte 59 = 1 and the
     // screen size: the write that follows every stored setting (a DeviceWrite).
     virtual void WriteSettings(CIlvaneUSBDevice &device) = 0;

@@ -13,6 +13,7 @@
 #include "emulator/KeyboardModel.h"
 #include "emulator/MouseModel.h"
 #include "family/IlvaneUSBDevice.h"
+#include "lighting/ui/ColorSelectWnd.h"
 #include "macro/MacroEvent.h"
 #include "macro/MacroStore.h"
 #include "mouse/IlvaneMouseDevice.h"
@@ -25,7 +26,6 @@
 #include "ui/UiStartup.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -211,9 +211,9 @@ TEST_F(PageRoutingTest, DpiStageTypedOnThePerformanceTabReachesTheMouse)
     EXPECT_EQ(mouse.Record(0)[14 + 9 * 3], 0);
 
     // The colour of stage 1 comes from the colour window.
-    WhenModal<QColorDialog>([](QColorDialog *dialog) {
-        dialog->setCurrentColor(QColor(10, 20, 30));
-        QMetaObject::invokeMethod(dialog, "accept");
+    WhenModal<CColorSelectWnd>([](CColorSelectWnd *wnd) {
+        wnd->SetInitial(QColor(10, 20, 30), false);
+        wnd->FindControl<QAbstractButton>("okbtn")->click();
     });
     Click(kTypeMouse, "DPI_color_option_1");
     const std::vector<std::uint8_t> record = mouse.Record(0);

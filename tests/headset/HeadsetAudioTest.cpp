@@ -210,6 +210,87 @@ TEST_F(HeadsetAudioTest, DeletingTheLastCustomCurveReturnsToTheFirstPreset)
     EXPECT_EQ(Audio().Bands()[1], 11);
 }
 
+// What the panels are shown: the equaliser's fate on the sound server, the
+// surround switch and bands moved but not saved; a deleted custom curve
+// hands the headset the curve shown after it.
+TEST_F(HeadsetAudioTest, ThePanelsViewFollowsTheLibrary)
+{
+    constexpr std::uint32_t kPlaybackId = 10;
+    ASSERT_EQ(Start(), CHeadsetAudio::StartResult::kStarted);
+    EXPECT_EQ(Audio().Snapshot().start, CHeadsetAudio::StartResult::kStarted);
+    EXPECT_EQ(Audio().Snapshot().equaliser, CHeadsetAudio::EqualiserState::kUnknown);
+
+    fakeaudio::SetValue(0, kPlaybackId, CHeadsetAudio::kEqStatusProperty, "2");
+    ASSERT_EQ(Audio().SelectCurve(2), 1);
+    EXPECT_EQ(Audio().Snapshot().equaliser, CHeadsetAudio::EqualiserState::kNotApplied);
+    fakeaudio::SetValue(0, kPlaybackId, CHeadsetAudio::kEqStatusProperty, "1");
+    ASSERT_EQ(Audio().MoveBand(2, 5), 1);
+    CHeadsetAudio::View view = Audio().Snapshot();
+    EXPECT_EQ(view.equaliser, CHeadsetAudio::EqualiserState::kApplied);
+    EXPECT_TRUE(view.bandsUnsaved);
+    EXPECT_EQ(view.bands[1], 5);
+    EXPECT_EQ(view.system.eqType, kEqTypeCustom);
+
+    ASSERT_EQ(Audio().SaveCustomCurve("low"), 1);
+    EXPECT_FALSE(Audio().Snapshot().bandsUnsaved);
+    EXPECT_EQ(Audio().Snapshot().customNames, std::vector<std::string>{"low"});
+    ASSERT_EQ(Audio().MoveBand(2, -7), 1);
+    ASSERT_EQ(Audio().SaveCustomCurve("high"), 1);
+    ASSERT_TRUE(Audio().SelectCustomCurve(1));
+
+    // Deleting "high" shows "low" and plays it.
+    Fake().writes.clear();
+    ASSERT_EQ(Audio().DeleteCustomCurve(), 1);
+    EXPECT_EQ(Audio().Snapshot().bands[1], 5);
+    ASSERT_EQ(Fake().writes.size(), 11u);
+    EXPECT_EQ(Fake().writes[2].name, "EQ_Slider2");
+    EXPECT_EQ(Fake().writes[2].intValue, 5);
+
+    ASSERT_EQ(Audio().SetSurround(true), 1);
+    EXPECT_TRUE(Audio().Snapshot().surround);
+    EXPECT_EQ(Fake().writes.back().name, CHeadsetAudio::kSurroundProperty);
+    EXPECT_EQ(Fake().writes.back().intValue, 1);
+    // Read back at the next start.
+    Audio().ReadState();
+    EXPECT_TRUE(Audio().Snapshot().surround);
+}
+
+// Another profile loaded (here: the profile file changed under the same
+// name): a change made next is stored in the loaded settings and never
+// carries the previous ones into them.
+TEST_F(HeadsetAudioTest, ALoadedProfileIsTheOneChangesGoTo)
+{
+    ASSERT_EQ(Start(), CHeadsetAudio::StartResult::kStarted);
+    ASSERT_EQ(Audio().SelectCurve(7), 1);
+    {
+        CHs6533Profiledata other;
+        other.SetProfilePath(m_device->GetProfileName());
+        other.LoadProfile(m_device->GetProfileName());
+        HeadsetSystemRecord system = other.GetSystemSettings();
+        system.eqType = 4;
+        system.magicType = 2;
+        other.SetSystemSettings(system);
+        other.SaveProfile();
+    }
+    m_device->LoadProfile();
+    EXPECT_EQ(Audio().Snapshot().system.eqType, 4);
+    // The settings write that follows a load gives the headset the profile's
+    // audio settings.
+    Fake().writes.clear();
+    m_device->WriteSettings(0, 0, {1, 1920, 1080, 0, 0});
+    EXPECT_EQ(Audio().Library().ReadInt(Audio().Playback(), "EQ_Slider1"), 2);
+    EXPECT_EQ(Audio().Library().ReadInt(Audio().Recording(), "MagicVoice_Selection"), 1);
+    EXPECT_EQ(Audio().Snapshot().system.eqType, 4);
+    Fake().writes.clear();
+    m_device->WriteSettings(0, 0, {1, 1920, 1080, 0, 0}); // only once
+    EXPECT_TRUE(Fake().writes.empty());
+    ASSERT_EQ(Audio().SetMicLevel(30), 1);
+    const HeadsetSystemRecord saved = Saved();
+    EXPECT_EQ(saved.eqType, 4);
+    EXPECT_EQ(saved.magicType, 2);
+    EXPECT_EQ(saved.micInValue, 30);
+}
+
 TEST_F(HeadsetAudioTest, LibraryFailuresReachTheMainWindow)
 {
     struct Case

@@ -103,6 +103,7 @@ TEST(AssignmentRules, PageOfAKey)
         {A(0x12, 0x11, 0xFD), leftButton, kPageWheel},
         {A(0x20, 0x02, 0x04), leftButton, kPageKeyboardKey},
         {A(0x20, 0x10, 0x16), leftButton, kPageCombination},
+        {A(0x20, 0x10, 0x17), leftButton, kPageKeyboardKey}, // not a preset
         {A(0xB0, 0, 0), leftButton, kPageCombination},
         {A(0x71, 2, 5), leftButton, kPageMacro},
         {A(0x72, 1, 0), leftButton, kPageGunKey},
@@ -121,37 +122,58 @@ TEST(AssignmentRules, ShowingKeyboardKeys)
     {
         KeyAssignment stored;
         KeyPage page;
-        int box;
+        std::uint8_t modifiers;
         const char *key;
         int comboItem;
         std::uint32_t shown; // the assignment saving the page unchanged gives
     };
     const Case cases[] = {
-        {A(0x20, 0x00, 0x04), kPageKeyboardKey, 0, "keyboard_key_A", -1, 0x200004},
-        {A(0x20, 0x02, 0x04), kPageKeyboardKey, 2, "keyboard_key_A", -1, 0x200204},
-        {A(0x20, 0x08, 0x29), kPageKeyboardKey, 4, "keyboard_key_Esc", -1, 0x200829},
-        // Left Ctrl + left Shift: the boxes show one modifier, so none is kept.
-        {A(0x20, 0x03, 0x04), kPageKeyboardKey, 0, "keyboard_key_A", -1, 0x200004},
+        {A(0x20, 0x00, 0x04), kPageKeyboardKey, 0x00, "keyboard_key_A", -1, 0x200004},
+        {A(0x20, 0x02, 0x04), kPageKeyboardKey, 0x02, "keyboard_key_A", -1, 0x200204},
+        {A(0x20, 0x08, 0x29), kPageKeyboardKey, 0x08, "keyboard_key_Esc", -1, 0x200829},
+        // Several modifiers are all kept: Ctrl+Shift+X stays Ctrl+Shift+X.
+        {A(0x20, 0x03, 0x1B), kPageKeyboardKey, 0x03, "keyboard_key_X", -1, 0x20031B},
+        // A right-hand modifier keeps its side.
+        {A(0x20, 0x20, 0x04), kPageKeyboardKey, 0x20, "keyboard_key_A", -1, 0x202004},
+        {A(0x20, 0x10, 0x17), kPageKeyboardKey, 0x10, "keyboard_key_T", -1, 0x201017},
         // A modifier alone keeps its box with an empty key field.
-        {A(0x20, 0x01, 0x00), kPageKeyboardKey, 1, "(none)", -1, 0x200100},
-        // A usage no key sends clears the page.
-        {A(0x20, 0x00, 0xEE), kPageKeyboardKey, 0, "(none)", -1, 0x200000},
-        {A(0x20, 0x10, 0x16), kPageCombination, 0, "(none)", 3, 0x201016},
-        {A(0x20, 0x10, 0x17), kPageCombination, 0, "(none)", -1, 0x201017},
+        {A(0x20, 0x01, 0x00), kPageKeyboardKey, 0x01, "(none)", -1, 0x200100},
+        // A usage no key sends clears the key field.
+        {A(0x20, 0x00, 0xEE), kPageKeyboardKey, 0x00, "(none)", -1, 0x200000},
+        // The preset combinations have their own page.
+        {A(0x20, 0x10, 0x16), kPageCombination, 0x00, "(none)", 3, 0x201016},
     };
     for (const Case &c : cases) {
         const KeyboardKeyView view = ShowKeyboardKey(c.stored);
         SCOPED_TRACE(testing::Message() << std::hex << c.stored.Pack());
         EXPECT_EQ(view.page, c.page);
-        EXPECT_EQ(view.modifierBox, c.box);
+        EXPECT_EQ(PageOf({c.stored, A(0x10, 0x01, 0)}), c.page);
+        EXPECT_EQ(view.modifiers, c.modifiers);
         EXPECT_EQ(NameOf(view.keyIndex), c.key);
         EXPECT_EQ(view.comboItem, c.comboItem);
         EXPECT_EQ(view.assignment.Pack(), c.shown);
         if (c.page == kPageKeyboardKey) {
             const std::uint8_t usage = view.keyIndex < 0 ? 0 : KeyboardKeys()[view.keyIndex].param2;
-            EXPECT_EQ(BuildKeyboardKey(usage, view.modifierBox).Pack(), c.shown);
+            EXPECT_EQ(BuildKeyboardKey(usage, view.modifiers).Pack(), c.shown);
         }
     }
+}
+
+TEST(AssignmentRules, ModifierBoxes)
+{
+    // Box 0 is "none"; boxes 1-4 show a modifier held on either side.
+    EXPECT_TRUE(ModifierBoxChecked(0x00, 0));
+    EXPECT_FALSE(ModifierBoxChecked(0x10, 0));
+    EXPECT_TRUE(ModifierBoxChecked(0x10, 1));  // right Ctrl
+    EXPECT_TRUE(ModifierBoxChecked(0x03, 2));  // left Shift of Ctrl+Shift
+    EXPECT_FALSE(ModifierBoxChecked(0x03, 3)); // no Alt
+    EXPECT_TRUE(ModifierBoxChecked(0x80, 4));  // right Windows
+
+    EXPECT_EQ(ToggleModifierBox(0x01, 2, true), 0x03);  // Ctrl, then Shift added
+    EXPECT_EQ(ToggleModifierBox(0x10, 1, true), 0x10);  // right Ctrl stays right
+    EXPECT_EQ(ToggleModifierBox(0x11, 1, false), 0x00); // cleared on both sides
+    EXPECT_EQ(ToggleModifierBox(0x23, 0, true), 0x00);  // "none"
+    EXPECT_EQ(ToggleModifierBox(0x23, 9, true), 0x23);
 }
 
 TEST(AssignmentRules, BuildingParameterisedTypes)
@@ -175,7 +197,7 @@ TEST(AssignmentRules, BuildingParameterisedTypes)
 
     EXPECT_EQ(BuildRapidFire(300, 5).Pack(), 0x142C05u);
     EXPECT_EQ(BuildKeyboardKey(0x16, 0).Pack(), 0x200016u);
-    EXPECT_EQ(BuildKeyboardKey(0x16, 3).Pack(), 0x200416u);
+    EXPECT_EQ(BuildKeyboardKey(0x16, kModLeftAlt).Pack(), 0x200416u);
     EXPECT_EQ(BuildMedia(0x0223).Pack(), 0x302302u);
 
     const KeyAssignment previous = A(0x10, 0x01, 0);

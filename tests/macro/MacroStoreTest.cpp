@@ -112,7 +112,12 @@ TEST_F(MacroStoreTest, ImportExportAndRefusedFiles)
     EXPECT_EQ(m_store.ImportMacro(combo, &error), "3") << error;
     EXPECT_EQ(Names(), (NameList{"Combo", "2", "3"}));
     EXPECT_EQ(m_store.GetSelectedIndex(), 2);
-    EXPECT_EQ(m_json.readFileText(m_store.MacroFilePath(2)), text); // byte for byte
+    // The copy holds the file's events under its own identifier and name.
+    const Json::Value copy = m_json.readjsonFile(m_store.MacroFilePath(2));
+    EXPECT_EQ(copy["Events"], m_json.readjsonFile(combo)["Events"]);
+    EXPECT_EQ(copy["Guid"].asString(), m_store.Items()[2].guid);
+    EXPECT_NE(m_store.Items()[2].guid, m_store.Items()[1].guid);
+    EXPECT_EQ(copy["MacroName"].asString(), "3");
 
     const auto rows = m_store.LoadMacroEvents(m_store.MacroFilePath(2));
     ASSERT_EQ(rows.size(), 1u);
@@ -120,7 +125,7 @@ TEST_F(MacroStoreTest, ImportExportAndRefusedFiles)
 
     const fs::path out = m_temp.path() / "out.mac";
     ASSERT_TRUE(m_store.ExportMacro(out));
-    EXPECT_EQ(m_json.readFileText(out), text);
+    EXPECT_EQ(m_json.readFileText(out), m_json.readFileText(m_store.MacroFilePath(2)));
     m_store.SelectMacro(0); // never saved: no file to export
     EXPECT_FALSE(m_store.ExportMacro(m_temp.path() / "none.mac"));
 
@@ -160,7 +165,7 @@ TEST_F(MacroStoreTest, SaveNormalisesDelays)
         {macro::MakeEvent(macro::kEventKey, 4, true, 0), "120"},
         {macro::MakeEvent(macro::kEventKey, 4, false, 0), ""},
         {macro::MakeEvent(macro::kEventMoveHorizontal, 10, false, 0), "0050"},
-        {Json::Value(), "5"}, // a row without an event ends the macro
+        {Json::Value(), "5"}, // a row without an event is skipped
         {macro::MakeEvent(macro::kEventKey, 5, true, 0), "1"},
     };
     ASSERT_TRUE(m_store.SaveMacro(rows));
@@ -168,14 +173,15 @@ TEST_F(MacroStoreTest, SaveNormalisesDelays)
     EXPECT_EQ(file["MacroName"].asString(), "macro_1");
     EXPECT_EQ(file["Guid"].asString(), m_store.Items()[0].guid);
     EXPECT_EQ(file["Version"].asInt(), 64);
-    ASSERT_EQ(file["Events"].size(), 3u);
+    ASSERT_EQ(file["Events"].size(), 4u);
+    EXPECT_EQ(file["Events"][3]["Button"].asInt(), 5);
     EXPECT_EQ(file["Events"][0]["Delay"], Json::Value("120"));
     EXPECT_EQ(file["Events"][1]["Delay"], Json::Value("0"));
     EXPECT_EQ(file["Events"][2]["Delay"], Json::Value("50"));
     EXPECT_EQ(file["Events"][2]["Action"].asString(), "up");
 
     const auto loaded = m_store.LoadMacroEvents(m_store.MacroFilePath(0));
-    ASSERT_EQ(loaded.size(), 3u);
+    ASSERT_EQ(loaded.size(), 4u);
     EXPECT_EQ(loaded[1].delay, "0");
     EXPECT_TRUE(m_store.LoadMacroEvents(m_folder / "missing.mac").empty());
 }

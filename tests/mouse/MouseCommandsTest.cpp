@@ -1,10 +1,14 @@
 #include "cli/Vornelctl.h"
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
+#include "emulator/FirmwareCore.h"
+#include "emulator/MouseModel.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -84,6 +88,29 @@ TEST_F(MouseCommandsTest, MousepadLightingRoundTrips)
     EXPECT_NE(get.out.find("color=102030\n"), std::string::npos) << get.out;
 }
 
+TEST_F(MouseCommandsTest, ShootSendStartsFromTheFactoryPatternsAndRefusesADamagedOne)
+{
+    const CliRun first = Run({"--demo-reset", "shoot", "mouse", "send"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    CEmulator emulator;
+    CMouseModel &mouse = emulator.AddMouse();
+    ASSERT_TRUE(emulator.LoadStateFile(m_data / "demo-devices.json"));
+    const std::vector<std::uint8_t> image = mouse.Memory(MemoryArea::Shooting);
+    EXPECT_EQ(image[2] | image[3] << 8, 16 + 24 + 4 * 720);
+    EXPECT_EQ(image[4], 4);
+
+    // The factory patterns were copied into the mouse's folder.
+    std::filesystem::path copied;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(m_data.path()))
+        if (entry.path().filename() == "ShootData_2.Shoot")
+            copied = entry.path();
+    ASSERT_FALSE(copied.empty());
+    std::ofstream(copied) << "{\"Events\": []}";
+    const CliRun damaged = Run({"shoot", "mouse", "send"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("result -2"), std::string::npos) << damaged.err;
+}
+
 TEST_F(MouseCommandsTest, MistakesGiveTheirExitStatus)
 {
     struct Case
@@ -102,7 +129,6 @@ TEST_F(MouseCommandsTest, MistakesGiveTheirExitStatus)
         {{"bind", "mouse", "11", "default"}, "mouse", 2, "positions are 0 to 10"},
         {{"bind", "mouse", "1", "nonsense"}, "mouse", 2, "neither"},
         {{"get", "mouse"}, "mousepad", 3, "no mouse"},
-        {{"shoot", "mouse", "send"}, "mouse", 1, "result -2"},
     };
     for (const Case &c : cases) {
         const CliRun run = Run(c.args, c.demo);

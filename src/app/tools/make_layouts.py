@@ -93,8 +93,13 @@ TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
             "cursor_Op_tab": "tab_cursor_text", "6533_voice_Op_tab": "tab_voice_text",
             "magic_Op_tab": "tab_magic_text", "Virtual7.1_Op_tab": "tab_virtual_text"}
 
-def page(family, picture_children, tabs, picture_height=360, panels=None):
+# The panels of the key-function tabs (index -> builder), the same on every page
+# unless a page brings its own for that tab.
+KEY_PANELS = {}
+
+def page(family, picture_children, tabs, picture_height=360, panels=None, key_panels=None):
     panels = panels or {}
+    key_panels = {**{i: make() for i, make in KEY_PANELS.items()}, **(key_panels or {})}
     panel = widget("SelectPanel", "device_select_panel",
                    rect(0, 0, 800, picture_height) + size("minimumSize", 800, picture_height),
                    children="".join(picture_children))
@@ -105,7 +110,10 @@ def page(family, picture_children, tabs, picture_height=360, panels=None):
     # shows follows its device type.
     bar = widget("CDeviceProfileUI", "DeviceProfileItem", size("minimumSize", 0, 36))
     key_switch = widget("QStackedWidget", "device_key_function_switch", "",
-                        "".join(widget("QWidget", f"key_function_page_{i}") for i in range(3)))
+                        "".join(widget("QWidget", f"key_function_page_{i}",
+                                       layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_panels[i]]))
+                                if i in key_panels else widget("QWidget", f"key_function_page_{i}")
+                                for i in range(3)))
     pages = [widget("QWidget", "function_page_0",
                     layout=("QVBoxLayout", 0, (0, 0, 0, 0), [key_switch]))]
     pages += [widget("QWidget", f"function_page_{i}", layout=("QVBoxLayout", 0, (0, 0, 0, 0), [panels[i]]))
@@ -279,6 +287,226 @@ def keyboard_performance():
         spacer(False)]
     return panel_root("keyboard_performance", rows)
 
+# ---------------------------------------------------------------- headset panels
+# Controls the headset cannot take now are greyed.
+GREYED_QSS = string("styleSheet", "COptionUI:disabled, QPushButton:disabled, QLineEdit:disabled, "
+                    "QComboBox:disabled { color: #4A5263; border-color: #232A37; } "
+                    "COptionUI[styleClass=\"check\"]:disabled { background-color: #1B202B; }")
+
+def note(name, text_id=None):
+    p = string("styleClass", "field", False) + prop("wordWrap", "<bool>true</bool>")
+    if text_id:
+        p += string("textId", text_id, False)
+    return widget("QLabel", name, p)
+
+def vslider(name, h):
+    return widget("QSlider", name, prop("orientation", "<enum>Qt::Vertical</enum>")
+                  + size("minimumSize", 20, h) + size("maximumSize", 20, h)
+                  + prop("focusPolicy", "<enum>Qt::StrongFocus</enum>"))
+
+def voice_panel():
+    def level_row(n, option, text_id, slider, value):
+        return row(n, [check(option), label(n + "_title", text_id, w=82), hslider(slider, 88),
+                       value_label(value, 30)], height=26)
+    tight = string("styleSheet", "padding: 0 2px;")
+    curves = [choice(f"6533_eq_option_{i}", "headset_eq_curve", text=str(i), w=26).replace("</widget>", tight + "</widget>")
+              for i in range(1, 13)]
+    curves.append(choice("6533_eq_option_13", "headset_eq_curve", "eq_custom_text", w=62).replace("</widget>", tight + "</widget>"))
+    freqs = ["31", "62", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"]
+    bands = []
+    for i, f in enumerate(freqs):
+        tiny = string("styleSheet", "font-size: 10px;") + prop("alignment", "<set>Qt::AlignCenter</set>")
+        bands.append(widget("QWidget", f"eq_band_{i}", size("minimumSize", 36, 0) + size("maximumSize", 36, 16777215),
+                            layout=("QVBoxLayout", 2, (0, 0, 0, 0), [
+                                widget("QLabel", f"6533_eq_hz_value_{i}", string("styleClass", "value", False) + tiny),
+                                row(f"eq_band_slider_row_{i}", [spacer(), vslider(f"6533_eq_hz_slider_{i}", 78), spacer()], 0),
+                                widget("QLabel", f"eq_band_hz_{i}", string("text", f) + string("styleClass", "field", False) + tiny)])))
+    left = widget("QWidget", "voice_eq_layout", "", layout=("QVBoxLayout", 6, (0, 0, 0, 0), [
+        row("eq_curve_row", [label("eq_title", "equaliser_text", w=64)] + curves + [spacer()], spacing=3, height=24),
+        row("eq_band_row", bands + [spacer()], spacing=4, height=112)]))
+    custom = widget("QWidget", "custom_eq_option_layout", "", layout=("QVBoxLayout", 4, (0, 2, 0, 0), [
+        label("custom_eq_title", "custom_eq_text"),
+        row("custom_eq_pick_row", [widget("QComboBox", "custom_eq_name_combo", size("minimumSize", 130, 24)
+                                          + string("tooltipId", "custom_eq_combo_tip", False)),
+                                   widget("QLabel", "custom_eq_unsaved_label", string("textId", "custom_eq_unsaved_text", False)
+                                          + string("styleClass", "value", False))], height=24),
+        row("custom_eq_save_row", [widget("QLineEdit", "custom_eq_name_edit", size("minimumSize", 100, 24)
+                                          + prop("maxLength", "<number>30</number>")),
+                                   widget("QPushButton", "hs_EQ_btn_save", string("textId", "custom_eq_save_text", False)
+                                          + string("styleClass", "secondary", False) + size("minimumSize", 0, 24)
+                                          + prop("focusPolicy", "<enum>Qt::NoFocus</enum>")),
+                                   widget("QPushButton", "hs_EQ_btn_delete", string("textId", "custom_eq_delete_text", False)
+                                          + string("styleClass", "secondary", False) + size("minimumSize", 0, 24)
+                                          + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))], spacing=6, height=24)]))
+    right = widget("QWidget", "voice_level_layout", size("minimumSize", 250, 0) + size("maximumSize", 250, 16777215),
+                   layout=("QVBoxLayout", 4, (0, 0, 0, 0), [
+                       level_row("mic_row", "6533_MicIn_option", "mic_text", "6533_MicIn_slider", "6533_MicIn_value"),
+                       level_row("monitor_row", "6533_MicMoniter_option", "monitor_text", "6533_MicMoniter_slider",
+                                 "6533_MicMoniter_value"),
+                       custom, spacer(False)]))
+    audio = widget("QWidget", "voice_audio_layout", GREYED_QSS, layout=("QHBoxLayout", 14, (0, 0, 0, 0), [left, right]))
+    return panel_root("voice_panel", [audio, note("voice_note_label")], margins=(16, 6, 16, 6))
+
+def magic_panel():
+    effects = [choice(f"magic_option_{i}", "headset_magic", f"magic_option_{i}_text", w=110) for i in range(1, 5)]
+    return panel_root("magic_panel", [
+        row("magic_enable_row", [check("magic_enable_option"), label("magic_enable_title", "magic_enable_text"), spacer()], height=26).replace('name="magic_enable_row">', 'name="magic_enable_row">' + GREYED_QSS, 1),
+        widget("QWidget", "magic_option_layout", size("minimumSize", 0, 30) + size("maximumSize", 16777215, 30) + GREYED_QSS,
+               layout=("QHBoxLayout", 8, (28, 0, 0, 0), effects + [spacer()])),
+        note("magic_note_label"), spacer(False)], margins=(24, 12, 24, 8), spacing=8)
+
+def surround_panel():
+    return panel_root("surround_panel", [
+        row("surround_row", [check("virtual_surround_option"), label("surround_title", "surround_text"), spacer()], height=26).replace('name="surround_row">', 'name="surround_row">' + GREYED_QSS, 1),
+        note("surround_note_label"), spacer(False)], margins=(24, 12, 24, 8), spacing=8)
+# ---------------------------------------------------------------- macro editor and shooting assist
+MACRO_QSS = PANEL_QSS + (
+    "QListWidget { background-color: #0F1218; border: 1px solid #2A3242; border-radius: 4px; }"
+    "QListWidget::item:selected { background-color: rgba(0,153,255,0.22); }"
+    "QLabel[styleClass=\"macro_label_down_style\"] { color: #5FD38D; font-weight: 600; }"
+    "QLabel[styleClass=\"macro_label_up_style\"] { color: #F0A848; font-weight: 600; }"
+    "QLabel[styleClass=\"macro_label_keyboard_style\"] { color: #E6E9EF; }"
+    "QLabel[styleClass=\"macro_label_mouse_style\"] { color: #7CC4FF; }"
+    "QLabel[styleClass=\"macro_label_text_style\"] { color: #8A93A6; }"
+    "QLineEdit[styleClass=\"macro_label_text_style\"] { color: #E6E9EF; border: none; padding: 0 4px; }"
+    "QPushButton[styleClass=\"tool\"] { background-color: transparent; border: 1px solid #3A4559; "
+    "border-radius: 4px; padding: 0 6px; }"
+    "QPushButton[styleClass=\"tool\"]:hover { border-color: #0099FF; color: #FFFFFF; }"
+    "QPushButton[styleClass=\"tool\"]:disabled { color: #56627C; border-color: #2A3242; }"
+    "COptionUI[styleClass=\"bullet\"] { background-color: #1B202B; border: 1px solid #2F3747; "
+    "border-radius: 4px; color: #C9D1DE; padding: 0; }"
+    "COptionUI[styleClass=\"bullet\"]:checked { background-color: rgba(0,153,255,0.18); "
+    "border-color: #0099FF; color: #FFFFFF; }"
+    "QPushButton#macro_btn_starredio { color: #FF6B6B; }"
+)
+
+def tool(name, text_id=None, text=None, w=0, tip=None):
+    p = string("styleClass", "tool", False) + size("minimumSize", w, 22) + size("maximumSize", 16777215, 22)
+    p += string("textId", text_id, False) if text_id else string("text", text)
+    if tip:
+        p += string("tooltipId", tip, False)
+    return widget("QPushButton", name, p + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+
+def edit(name, w, max_length=6):
+    return widget("QLineEdit", name, size("minimumSize", w, 24) + size("maximumSize", w, 24)
+                  + prop("maxLength", f"<number>{max_length}</number>"))
+
+def column(name, items, w=None, spacing=4):
+    p = ""
+    if w:
+        p = size("minimumSize", w, 0) + size("maximumSize", w, 16777215)
+    return widget("QWidget", name, p, layout=("QVBoxLayout", spacing, (0, 0, 0, 0), items))
+
+def macro_control():
+    names = column("macro_name_tab", [
+        label("macro_names_title", "macro_list_title_text"),
+        widget("QListWidget", "macro_name_list", prop("focusPolicy", "<enum>Qt::NoFocus</enum>")),
+        widget("QLineEdit", "macro_edit_macroname", size("minimumSize", 0, 24) + prop("maxLength", "<number>30</number>")
+               + string("tooltipId", "macro_rename_tip", False)),
+        row("macro_name_buttons", [tool("macro_btn_name_add", "macro_new_text"),
+                                   tool("macro_btn_name_edit", "macro_rename_text"),
+                                   tool("macro_btn_name_sub", "macro_delete_text")], 4, 24),
+        row("macro_file_buttons", [tool("macro_btn_import", "macro_import_text"),
+                                   tool("macro_btn_export", "macro_export_text")], 4, 24)], 200)
+    events = column("macro_action_layout", [
+        row("macro_events_title_row", [label("macro_events_title", "macro_events_title_text"), spacer(),
+                                       tool("macro_btn_cancel", "macro_cancel_text"),
+                                       tool("macro_btn_save", "macro_save_text")], 4, 24),
+        widget("QListWidget", "macro_action_list", ""),
+        row("macro_event_buttons", [tool("macro_btn_up", text="▲", w=30, tip="macro_up_tip"),
+                                    tool("macro_btn_down", text="▼", w=30, tip="macro_down_tip"),
+                                    tool("macro_btn_uptop", text="⤒", w=30, tip="macro_top_tip"),
+                                    tool("macro_btn_downbottom", text="⤓", w=30, tip="macro_bottom_tip"),
+                                    spacer(),
+                                    tool("macro_btn_delete", "macro_remove_text"),
+                                    tool("macro_btn_deleteall", "macro_remove_all_text")], 4, 24)])
+    moves = [("macro_inset_moveleftkey_btn", "mouse_x_left_edit", "mouse_move_to_left_text"),
+             ("macro_inset_moverightkey_btn", "mouse_x_right_edit", "mouse_move_to_right_text"),
+             ("macro_inset_moveupkey_btn", "mouse_y_up_edit", "mouse_move_to_up_text"),
+             ("macro_inset_movedownkey_btn", "mouse_y_down_edit", "mouse_move_to_down_text")]
+    tools = column("macro_tools", [
+        row("macro_record_row", [tool("macro_btn_starredio", "macro_record_text"),
+                                 tool("macro_btn_stopredio", "macro_stop_text")], 4, 24),
+        row("macro_fixed_row", [check("macro_check_time"), label("macro_fixed_title", "macro_constant_delay_text"),
+                                edit("macro_fixed_time_edit", 56), label("macro_fixed_unit", "ms_text", w=20)], 4, 24),
+        column("mouse_move_layout", [
+            row(f"{b}_row", [tool(b, t, tip="macro_insert_move_text"), edit(e, 48, 3)], 4, 24)
+            for b, e, t in moves]),
+        spacer(False)], 220)
+    items = [names, events, tools]
+    return widget("QWidget", "macro_control", rect(0, 0, 800, 196) + string("styleClass", "panel", False)
+                  + string("styleSheet", MACRO_QSS),
+                  layout=("QHBoxLayout", 12, (12, 6, 12, 6), items))
+
+def shoot_control():
+    guns = row("shoot_gun_row", [choice(f"shoot_gun_op_{g}", "shoot_gun", text_id=f"shoot_gun_{g}_text", w=50)
+                                 for g in range(4)], 4, 24)
+    pictures = widget("QStackedWidget", "shoot_image_display_switch", size("minimumSize", 0, 110), "".join(
+        widget("QLabel", f"shoot_image_{g}", string("bkimage", f"file='assist/shoot_gun_{g}.svg'", False))
+        for g in range(4)))
+    left = column("shoot_gun_layout", [label("shoot_gun_title", "shoot_gun_title_text"), guns, pictures], 230)
+    bullet_rows = [row(f"bullet_row_{r}", [choice(f"bullet_op_{r * 10 + i}", "shoot_bullet", text=str(r * 10 + i + 1), w=28)
+                                         .replace("<string>choice</string>", "<string>bullet</string>")
+                                         for i in range(10)] + [spacer()], 3, 24) for r in range(3)]
+    middle = column("bullet_select_layout", [
+        row("bullet_title_row", [label("bullet_title", "shoot_bullet_title_text"), spacer(),
+                                 tool("bullet_selected_prev", text="◀", w=28, tip="shoot_prev_tip"),
+                                 widget("QLabel", "bullet_select_index", string("styleClass", "value", False)
+                                        + size("minimumSize", 28, 0) + prop("alignment", "<set>Qt::AlignCenter</set>")),
+                                 tool("bullet_selected_next", text="▶", w=28, tip="shoot_next_tip")], 4, 24)]
+        + bullet_rows + [spacer(False)], 330)
+    right = column("bullet_edit_layout", [
+        row("bullet_x_row", [check("bullet_x_check", "mouse_move_to_right_text", 110), edit("bullet_x_eidt", 56, 3)], 4, 26),
+        row("bullet_y_row", [check("bullet_y_check", "mouse_move_to_down_text", 110), edit("bullet_y_eidt", 56, 3)], 4, 26),
+        row("bullet_delay_row", [label("bullet_delay_title", "shoot_delay_text", w=110), edit("bullet_delay_eidt", 56, 5),
+                                 label("bullet_delay_unit", "ms_text", w=20)], 4, 26),
+        row("shoot_file_row", [tool("shootdate_import_btn", "shoot_import_text"),
+                               tool("shootdate_export_btn", "shoot_export_text")], 4, 24),
+        row("shoot_save_row", [tool("shootdate_reset_btn", "shoot_reset_text"),
+                               tool("shootdate_save_btn", "shoot_save_text")], 4, 24),
+        spacer(False)])
+    return widget("QWidget", "shoot_control", rect(0, 0, 800, 196) + string("styleClass", "panel", False)
+                  + string("styleSheet", MACRO_QSS),
+                  layout=("QHBoxLayout", 14, (12, 6, 12, 6), [left, middle, right]))
+
+def macro_page(shoot):
+    """Function page 1: the macro editor; on the mouse a switch to the shooting assist beside it."""
+    editor = widget("CMacroControlUI", "MacroControlItem")
+    if not shoot:
+        return editor
+    views = column("macro_view_tabs", [choice(f"macro_view_option_{i}", "macro_view", text_id=t, w=0)
+                                       for i, t in enumerate(["tab_macro_text", "shoot_tab_text"])] + [spacer(False)], 124)
+    views = views.replace('<property name="focusPolicy"><enum>Qt::NoFocus</enum></property>',
+                          '<property name="focusPolicy"><enum>Qt::NoFocus</enum></property>'
+                          '<property name="selected" stdset="0"><bool>true</bool></property>', 1)
+    switch = widget("QStackedWidget", "macro_view_switch", "",
+                    editor + widget("CShootControlUI", "ShootControlItem"))
+    return widget("QWidget", "macro_page", string("styleClass", "panel", False) + string("styleSheet", PANEL_QSS),
+                  layout=("QHBoxLayout", 0, (8, 8, 0, 0), [views, switch]))
+
+def shoot_pictures():
+    """A picture per gun: where its factory pattern draws the pointer."""
+    import json
+    for g in range(4):
+        events = json.load(open(f"data/DefaultData/ShootData_{g}.Shoot", encoding="utf-8"))["Events"]
+        x = y = 0.0
+        points = [(0.0, 0.0)]
+        for b in range(30):
+            ex, ey = events[6 * b + 2], events[6 * b + 3]
+            x += ex["Button"] * (-1 if ex["Action"] == "down" else 1)
+            y += ey["Button"] * (-1 if ey["Action"] == "down" else 1)
+            points.append((x, y))
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        span = max(max(ys) - min(ys), max(xs) - min(xs), 1)
+        scale = 96 / span
+        cx = 115 - (max(xs) + min(xs)) / 2 * scale
+        pts = [(cx + px * scale, 8 + (py - min(ys)) * scale) for px, py in points]
+        path = " ".join(f"{px:.1f},{py:.1f}" for px, py in pts)
+        dots = "".join(f'<circle cx="{px:.1f}" cy="{py:.1f}" r="2.2" fill="#0099FF"/>' for px, py in pts[1:])
+        svg(f"assist/shoot_gun_{g}.svg", 230, 110,
+            '<rect x="0.5" y="0.5" width="229" height="109" rx="6" fill="#0F1218" stroke="#2A3242"/>'
+            f'<polyline points="{path}" fill="none" stroke="#3A4559" stroke-width="1.5"/>{dots}')
+
 # ---------------------------------------------------------------- pictures
 def svg(path, w, h, body):
     write(path, f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">{body}</svg>\n')
@@ -332,15 +560,18 @@ def mouse_page():
     ch.append(picture(px, py, 220, 330, "device_pic/mouse.svg"))
     # The picture covers the strips: draw them again on top as small dots.
     ch = [c for c in ch if "light_" not in c] + [picture(px, py, 220, 330, "device_pic/mouse.svg")][:0] + [c for c in ch if "light_" in c]
-    names = ["Left", "Right", "Wheel", "DPI +", "DPI -", "Back", "Forward", "Side 3", "Side 4", "Fire", "Mode"]
-    left = [(0, 40), (3, 90), (5, 180), (6, 220), (7, 260), (9, 300)]
-    right = [(1, 40), (2, 90), (4, 140), (8, 260), (10, 300)]
+    # In the order of the mouse's key list (CMouseKeyTable::PagePositions).
+    names = ["Left", "Right", "Wheel", "Forward", "Back", "DPI +", "DPI -", "DPI cycle", "Mode",
+             "Button 8", "Fire"]
+    left = [(0, 40), (3, 180), (4, 220), (9, 260), (10, 300)]
+    right = [(1, 40), (2, 90), (5, 140), (6, 180), (7, 220), (8, 260)]
     for k, y in left:
         ch.append(key(f"key_{k}", 120, y, 120, 24, names[k], "tag"))
     for k, y in right:
         ch.append(key(f"key_{k}", 560, y, 120, 24, names[k], "tag"))
     return page("mouse", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "cursor_Op_tab"],
-                panels={2: widget("CMousePointerUI", "MousePointerItem"),
+                panels={1: macro_page(True),
+                        2: widget("CMousePointerUI", "MousePointerItem"),
                         3: widget("CMousePerformanceUI", "MousePerformanceItem")})
 
 def keyboard_page():
@@ -431,7 +662,8 @@ def keyboard_page():
             label = label[4:]
         ch.append(key(f"key_{p}", X, Y, W, H, label))
     return page("keyboard", ch, ["deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab"], 330,
-                panels={3: widget("CKeyboardPerformanceUI", "KeyboardPerformanceItem")})
+                panels={1: macro_page(False),
+                        3: widget("CKeyboardPerformanceUI", "KeyboardPerformanceItem")})
 
 def mousepad_page():
     px, py = 50, 30
@@ -456,7 +688,11 @@ def headset_page():
             ch.append(light(f"light_{n}", x - 12, y - 12, 24, 24, "device_pic/zone_glow.svg"))
             n += 1
     ch.append(light("light_12", px + 180, py + 10, 60, 28, "device_pic/zone_glow.svg"))
-    return page("headset", ch, ["deng_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"])
+    # Voice and voice effect are key-function tabs 1 and 2, surround function tab 1.
+    return page("headset", ch, ["deng_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"],
+                panels={1: widget("CVirtualSurroundUI", "VirtualSurroundItem")},
+                key_panels={1: widget("CVoice6533ControlUI", "Voice6533ControlItem"),
+                            2: widget("CMagicControlUI", "MagicControlItem")})
 
 # ---------------------------------------------------------------- main window and entry
 def main_window():
@@ -528,6 +764,9 @@ def fix_mouse(root):
     return root
 
 if __name__ == "__main__":
+    import light_layouts
+    light_layouts.write_all()
+    KEY_PANELS.update(light_layouts.KEY_PANELS)
     pictures()
     write("XML/main.xml", document("MainWnd", main_window()))
     write("XML/CustomControlXML/DeviceOption.xml", document("DeviceOption", device_option()))
@@ -535,7 +774,16 @@ if __name__ == "__main__":
     write("XML/CustomControlXML/MousePerformance.xml", document("MousePerformance", mouse_performance()))
     write("XML/CustomControlXML/MousePointer.xml", document("MousePointer", mouse_pointer()))
     write("XML/CustomControlXML/KeyboardPerformance.xml", document("KeyboardPerformance", keyboard_performance()))
+    write("XML/CustomControlXML/MacroControl.xml", document("MacroControl", macro_control()))
+    write("XML/CustomControlXML/ShootControl.xml", document("ShootControl", shoot_control()))
+    shoot_pictures()
+    import key_layouts
+    key_layouts.write_all()
+    KEY_PANELS.update(key_layouts.KEY_PANELS)
     write("XML/DeviceXml/mousedevice.xml", document("MouseDevice", mouse_page()))
     write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
     write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))
     write("XML/DeviceXml/hs6533device.xml", document("HeadsetDevice", headset_page()))
+    write("XML/CustomControlXML/Voice6533Control.xml", document("Voice6533Control", voice_panel()))
+    write("XML/CustomControlXML/MagicControl.xml", document("MagicControl", magic_panel()))
+    write("XML/CustomControlXML/VirtualSurround.xml", document("VirtualSurround", surround_panel()))

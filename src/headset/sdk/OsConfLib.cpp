@@ -13,7 +13,13 @@
 // With VORNEL_OSCONF_EMULATED set (the demo devices set it) the library
 // talks to no server: it lists one emulated headset playback and recording
 // device whose every property is kept like the signal processing, so the
-// demo headset works on a machine without audio.
+// demo headset works on a machine without audio. The value "no-equaliser"
+// emulates a machine without the equaliser plugin: curves are kept but not
+// applied.
+//
+// "EQ_SoftwareStatus" (read, playback device) tells what became of the
+// curve: 0 the equaliser is off, 1 it is applied, 2 it is kept but could not
+// be applied.
 
 #include "headset/sdk/EqualiserSink.h"
 #include "headset/sdk/OsConfLibApi.h"
@@ -25,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -63,6 +70,10 @@ COsConfState g_state;
 std::vector<ListedDevice> g_devices[2];
 bool g_initialised = false;
 bool g_emulated = false;
+bool g_emulatedWithoutEqualiser = false;
+// Per playback device: 1 when its curve is on the server, 2 when it could
+// not be put there.
+std::map<std::string, int> g_equaliserApplied;
 
 constexpr const char *kEmulatedPlayback = "emulated_headset_playback";
 constexpr const char *kEmulatedRecording = "emulated_headset_recording";
@@ -71,6 +82,12 @@ bool EmulatedRequested()
 {
     const char *value = std::getenv("VORNEL_OSCONF_EMULATED");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+bool EmulatedWithoutEqualiser()
+{
+    const char *value = std::getenv("VORNEL_OSCONF_EMULATED");
+    return value != nullptr && std::string(value) == "no-equaliser";
 }
 
 bool IsHeadset(const CPulseClient::Device &d, const char *overrideVariable)
@@ -164,6 +181,7 @@ void ApplyEqualiser(const std::string &device)
 {
     const std::optional<std::string> enabled = g_state.Get(device, "Enable_EQ_GFX");
     const bool on = enabled && std::atoi(enabled->c_str()) != 0;
+    g_equaliserApplied.erase(device);
     if (!on && !g_equaliser.Active())
         return;
     CEqualiserSink::Gains gains{};
@@ -174,9 +192,24 @@ void ApplyEqualiser(const std::string &device)
     }
     // The setting stays kept when the server cannot apply it (the plugin
     // missing): the curve is still the user's choice for the next start.
-    if (!g_equaliser.Apply(device, on, gains))
+    const bool applied = g_equaliser.Apply(device, on, gains);
+    if (on)
+        g_equaliserApplied[device] = applied ? 1 : 2;
+    if (!applied)
         std::fprintf(stderr, "headset audio: the software equaliser could not be loaded (is the "
                              "LADSPA plugin collection \"caps\" installed?)\n");
+}
+
+// What became of a playback device's curve ("EQ_SoftwareStatus").
+int EqualiserStatus(const std::string &device)
+{
+    const std::optional<std::string> enabled = g_state.Get(device, "Enable_EQ_GFX");
+    if (!enabled || std::atoi(enabled->c_str()) == 0)
+        return 0;
+    if (g_emulated)
+        return g_emulatedWithoutEqualiser ? 2 : 1;
+    const auto applied = g_equaliserApplied.find(device);
+    return applied != g_equaliserApplied.end() ? applied->second : 2;
 }
 
 // Volume and mute of a recording device on the sound server.
@@ -242,6 +275,8 @@ __attribute__((visibility("default"))) int ConfLibInit(void)
 {
     std::lock_guard guard(g_lock);
     g_emulated = EmulatedRequested();
+    g_emulatedWithoutEqualiser = EmulatedWithoutEqualiser();
+    g_equaliserApplied.clear();
     if (g_emulated) {
         g_state.Load(COsConfState::DefaultPath());
         // The emulated microphone starts at full level, not muted.
@@ -363,6 +398,8 @@ __attribute__((visibility("default"))) int PropertyControl(OsConfDevice device,
             return Answer(value, "%.6f", kMinDb);
         if (name == "GetVolStep" || name == "GetAAVolStep")
             return Answer(value, "%.6f", 0.5);
+        if (name == "EQ_SoftwareStatus" && !recording)
+            return Answer(value, "%.0f", EqualiserStatus(d->name));
     }
     if (recording && !g_emulated) {
         bool handled = false;
