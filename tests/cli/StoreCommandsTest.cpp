@@ -120,7 +120,11 @@ TEST_F(StoreCommandsTest, MacroActionsAndTheRewriteOfProfiles)
     EXPECT_EQ(Ctl({"macro", "headset", "import", combo}).status, 1); // a read-only list
     EXPECT_EQ(Ctl({"macro", "keyboard", "delete", "3"}).status, 2);
     EXPECT_EQ(Ctl({"macro", "keyboard", "export", "1", (m_temp / "out.mac").string()}).status, 0);
-    EXPECT_EQ(m_json.readFileText(m_temp / "out.mac"), m_json.readFileText(combo));
+    // An imported macro carries its own name and a fresh identifier.
+    const Json::Value exported = m_json.readjsonFile(m_temp / "out.mac");
+    EXPECT_EQ(exported["MacroName"].asString(), "2");
+    EXPECT_NE(exported["Guid"].asString(), "g");
+    EXPECT_EQ(exported["Events"], Json::Value(Json::arrayValue));
 
     // Two profiles whose buttons run macros 1 and 2.
     ASSERT_EQ(Ctl({"profile", "keyboard", "new"}).status, 0);
