@@ -61,7 +61,8 @@ void CLightControlUI::ApplySelection(const LightInfoRecord &selection, bool clea
     m_haveSelection = true;
     const LightSelectionWords words = PackLightSelection(selection);
     const QSize screen = host->ScreenSize();
-    host->DeviceWork(*device, [device, words, screen, clearHold, switchGroup] {
+    // A write the device does not take puts the profile back (DeviceWrite).
+    host->DeviceWrite(*device, [device, words, screen, clearHold, switchGroup] {
         // A change made here takes the device out of synchronised lighting.
         if (clearHold)
             device->Link().SetLightHold(false);
@@ -70,7 +71,7 @@ void CLightControlUI::ApplySelection(const LightInfoRecord &selection, bool clea
             LightDeviceAccess::LoadCustomGroup(*device);
         device->SaveProfile();
         device->LoadLightSettings();
-        device->WriteSettings(0, 0, {1, screen.width(), screen.height(), 0, 0});
+        return device->WriteSettings(0, 0, {1, screen.width(), screen.height(), 0, 0});
     });
 }
 
