@@ -2,14 +2,8 @@
 // picked on the picture, functions chosen and keys pressed as a user does
 // (the keys come through the window, as on a desktop without X11), then
 // what the devices hold and what vornelctl reads back.
-#include "app/DeviceOptionUI.h"
-#include "app/DevicePageUI.h"
-#include "app/MainWnd.h"
+#include "PanelPageFixture.h"
 #include "cli/Vornelctl.h"
-#include "device/DeviceCatalogue.h"
-#include "device/EmulatedHidBackend.h"
-#include "device/HidBackend.h"
-#include "emulator/Emulator.h"
 #include "emulator/FirmwareCore.h"
 #include "emulator/KeyboardModel.h"
 #include "emulator/MouseModel.h"
@@ -18,51 +12,17 @@
 #include "macro/ui/KeySetControlUI.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "platform/Folders.h"
-#include "support/TempDir.h"
-#include "ui/ControlUtil.h"
-#include "ui/MsgWnd.h"
-#include "ui/OptionUI.h"
 #include "ui/TextResources.h"
-#include "ui/UiStartup.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <QWindow>
-#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
 
 // Linux key codes (the X key code is 8 more).
 enum : unsigned { kKeyA = 30, kKeyB = 48, kKeyX = 45, kLeftCtrl = 29, kLeftShift = 42 };
-
-// Answers the next message window: its text into *shown, then confirm.
-void AnswerMessage(QString *shown)
-{
-    auto *timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, shown, started] {
-        auto *message = qobject_cast<CMsgWnd *>(QApplication::activeModalWidget());
-        if (message != nullptr) {
-            *shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
-            ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
-        }
-        if (message != nullptr || started->elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
 
 std::string Vornelctl(const std::vector<std::string> &args)
 {
@@ -73,72 +33,22 @@ std::string Vornelctl(const std::vector<std::string> &args)
     return out.str();
 }
 
-class KeySetPanelTest : public ::testing::Test
+using panelpage::ConfirmMessage;
+
+class KeySetPanelTest : public panelpage::PanelPageTest
 {
 protected:
+    // The window is open before any device is added.
     void SetUp() override
     {
-        static bool started = false;
-        if (!started) {
-            UiStartup::Initialise(*qApp);
-            started = true;
-        }
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
+        PanelPageTest::SetUp();
         SetUserDataRoot({}); // each test its own data folder
-        m_emulator = std::make_shared<CEmulator>();
-        SetHidBackend(m_emulator->SharedBackend());
-        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
-        ASSERT_TRUE(m_window->CreateMain());
-        ASSERT_TRUE(m_window->WindowInit());
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        SetHidBackend(nullptr);
-        m_emulator.reset();
+        OpenWindow();
     }
 
-    CDeviceOptionUI *Entry(int type)
-    {
-        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
-    }
-    CDevicePageUI *Page(int type) { return m_window->PageOfRow(catalogue::DeviceRowOfType(type)); }
-    template <class T = QWidget> T *Control(int type, const QString &name)
-    {
-        T *control = ControlUtil::Find<T>(Page(type), name);
-        EXPECT_NE(control, nullptr) << qPrintable(name);
-        return control;
-    }
     CKeySetControlUI *Panel(int type) { return Page(type)->findChild<CKeySetControlUI *>(); }
-
     // The device's page shown on its key tab.
-    void Connect(int type)
-    {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return Entry(type) != nullptr && Entry(type)->IsEntryVisible() &&
-                       Entry(type)->FirstContactDone() && Entry(type)->WorkerIdle();
-            },
-            8000));
-        m_window->show();
-        // The page's panels show the device once the window's queue has run.
-        QTest::qWait(50);
-        Entry(type)->SelectOption()->click();
-        ASSERT_EQ(m_window->SelectedDevice(), Entry(type)->Device());
-        Click(type, "key_Op_tab");
-    }
-    // The device work a change queued has run and its results are shown.
-    void Settle()
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Routes().DeviceWorkIdle(); }, 5000));
-        QCoreApplication::processEvents();
-    }
-    void Click(int type, const QString &name)
-    {
-        if (auto *button = Control<QAbstractButton>(type, name))
-            button->click();
-        Settle();
-    }
+    void Connect(int type) { PanelPageTest::Connect(type, "key_Op_tab"); }
     // Chooses the function (page number) in the panel's function list.
     void ChooseFunction(int type, int page)
     {
@@ -177,10 +87,6 @@ protected:
         if (const char *folder = std::getenv("VORNEL_SCREENSHOTS"))
             m_window->grab().save(QString::fromLocal8Bit(folder) + "/" + file);
     }
-
-    TempDir m_home;
-    std::shared_ptr<CEmulator> m_emulator;
-    std::unique_ptr<CMainWnd> m_window;
 };
 
 } // namespace
@@ -296,7 +202,7 @@ TEST_F(KeySetPanelTest, TheLastLeftButtonIsKeptAndRestored)
 
     // Key 0 holds the only left button: it cannot be picked.
     QString shown;
-    AnswerMessage(&shown);
+    ConfirmMessage(&shown);
     Click(kTypeMouse, "key_0");
     EXPECT_EQ(shown, LookupText("message_text_6"));
     EXPECT_EQ(panel->KeyIndex(), -1);
@@ -407,7 +313,7 @@ TEST_F(KeySetPanelTest, AButtonKeepsAMacroThatDoesNotFit)
     Choose(kTypeMouse, "keyset_macro_over_combo", 0);
     ASSERT_EQ(device->KeyList()[6].current.Pack(), 0x700000u);
     QString shown;
-    AnswerMessage(&shown);
+    ConfirmMessage(&shown);
     Click(kTypeMouse, "key_butt_prosave");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }));
     EXPECT_TRUE(shown.contains(LookupText("macro_keys_withheld_text"))) << qPrintable(shown);

@@ -1,14 +1,9 @@
 // The lighting panel, the colour window and the music window on the
 // emulated devices, offscreen: real widgets clicked and typed into, and what
 // the emulated devices and the user's files end up holding.
-#include "app/DeviceOptionUI.h"
-#include "app/DevicePageUI.h"
-#include "app/MainWnd.h"
+#include "PanelPageFixture.h"
 #include "coordination/LightingCoordinator.h"
-#include "device/DeviceCatalogue.h"
-#include "device/EmulatedHidBackend.h"
-#include "device/HidBackend.h"
-#include "emulator/Emulator.h"
+#include "device/DeviceLink.h"
 #include "emulator/FirmwareCore.h"
 #include "emulator/KeyboardModel.h"
 #include "emulator/MouseModel.h"
@@ -23,57 +18,15 @@
 #include "mouse/IlvaneMouseDevice.h"
 #include "platform/Folders.h"
 #include "profile/JsonFileUtil.h"
-#include "support/TempDir.h"
-#include "ui/ControlUtil.h"
 #include "ui/DeviceKeyButtonUI.h"
-#include "ui/OptionUI.h"
 #include "ui/SelectPanelUI.h"
 #include "ui/TextResources.h"
-#include "ui/UiStartup.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPointer>
 #include <QSlider>
-#include <QTest>
-#include <QTimer>
-#include <gtest/gtest.h>
 #include <json/value.h>
 
 namespace {
-
-// Answers the next modal window of class T: action runs on it once it shows.
-template <class T> void WhenModal(std::function<void(T *)> action)
-{
-    auto *timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, started] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (dialog == nullptr && started->elapsed() < 10000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog != nullptr)
-            action(dialog);
-    });
-    timer->start();
-}
-
-// Types into an edit of a window and leaves it.
-void Type(QLineEdit *edit, const QString &text)
-{
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(edit, &out);
-}
 
 // Moves a slider one step up from value - 1, as the keyboard would.
 void StepSliderTo(QSlider *slider, int value)
@@ -83,67 +36,29 @@ void StepSliderTo(QSlider *slider, int value)
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
-class LightPanelTest : public ::testing::Test
+using panelpage::TypeAndLeave;
+using panelpage::WhenModal;
+
+class LightPanelTest : public panelpage::PanelPageTest
 {
 protected:
+    // The window is open before any device is added.
     void SetUp() override
     {
-        static bool started = false;
-        if (!started) {
-            UiStartup::Initialise(*qApp);
-            started = true;
-        }
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        m_emulator = std::make_shared<CEmulator>();
-        SetHidBackend(m_emulator->SharedBackend());
-        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
-        ASSERT_TRUE(m_window->CreateMain());
-        ASSERT_TRUE(m_window->WindowInit());
+        PanelPageTest::SetUp();
+        OpenWindow();
     }
-    void TearDown() override
+    // Connected, its profile loaded and the first contact over.
+    bool Ready(int type) override
     {
-        m_window.reset();
-        SetHidBackend(nullptr);
-        m_emulator.reset();
-    }
-
-    CDeviceOptionUI *Entry(int type)
-    {
-        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
-    }
-    CDevicePageUI *Page(int type) { return m_window->PageOfRow(catalogue::DeviceRowOfType(type)); }
-    template <class T = QWidget> T *Control(int type, const QString &name)
-    {
-        T *control = ControlUtil::Find<T>(Page(type), name);
-        EXPECT_NE(control, nullptr) << qPrintable(name);
-        return control;
-    }
-    void Connect(int type)
-    {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                // Connected, its profile loaded and the first contact over.
-                return Entry(type) != nullptr && Entry(type)->IsEntryVisible() &&
-                       Entry(type)->Device()->Link().IsOpen() &&
-                       !Entry(type)->Device()->GetProfileName().empty() &&
-                       !m_window->TimerArmed(Entry(type), kTimerDeviceOpened) &&
-                       Entry(type)->WorkerIdle();
-            },
-            8000));
-        m_window->show();
-        QTest::qWait(50);
-        Entry(type)->SelectOption()->click();
-        ASSERT_EQ(m_window->SelectedDevice(), Entry(type)->Device());
+        return Entry(type)->Device()->Link().IsOpen() &&
+               !Entry(type)->Device()->GetProfileName().empty() &&
+               !m_window->TimerArmed(Entry(type), kTimerDeviceOpened) && Entry(type)->WorkerIdle();
     }
     void ChooseItem(int type, const QString &combo, int index)
     {
         if (auto *box = Control<QComboBox>(type, combo))
             box->setCurrentIndex(index);
-    }
-    void Click(int type, const QString &name)
-    {
-        if (auto *button = Control<QAbstractButton>(type, name))
-            button->click();
     }
     bool Enabled(int type, const QString &name)
     {
@@ -165,10 +80,6 @@ protected:
             },
             2000);
     }
-
-    TempDir m_home;
-    std::shared_ptr<CEmulator> m_emulator;
-    std::unique_ptr<CMainWnd> m_window;
 };
 
 TEST_F(LightPanelTest, MouseEffectBrightnessAndColourReachTheMouseAndItsPreview)
@@ -194,9 +105,9 @@ TEST_F(LightPanelTest, MouseEffectBrightnessAndColourReachTheMouseAndItsPreview)
 
     // A typed colour is kept within 0..255 and lands in the record; the
     // preview follows.
-    Type(Control<QLineEdit>(kTypeMouse, "deng_edit_R"), "300");
-    Type(Control<QLineEdit>(kTypeMouse, "deng_edit_G"), "");
-    Type(Control<QLineEdit>(kTypeMouse, "deng_edit_B"), "0");
+    TypeAndLeave(Control<QLineEdit>(kTypeMouse, "deng_edit_R"), "300");
+    TypeAndLeave(Control<QLineEdit>(kTypeMouse, "deng_edit_G"), "");
+    TypeAndLeave(Control<QLineEdit>(kTypeMouse, "deng_edit_B"), "0");
     EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "deng_edit_R")->text(), "255");
     EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "deng_edit_G")->text(), "0");
     EXPECT_TRUE(RecordHolds(mouse, 6, 255));
@@ -206,14 +117,14 @@ TEST_F(LightPanelTest, MouseEffectBrightnessAndColourReachTheMouseAndItsPreview)
 
     // The colour window: green typed past 255 shows 255, blue left empty 0.
     WhenModal<CColorSelectWnd>([](CColorSelectWnd *wnd) {
-        Type(wnd->FindControl<QLineEdit>("color_edit_r"), "10");
-        Type(wnd->FindControl<QLineEdit>("color_edit_g"), "300");
-        Type(wnd->FindControl<QLineEdit>("color_edit_b"), "");
+        TypeAndLeave(wnd->FindControl<QLineEdit>("color_edit_r"), "10");
+        TypeAndLeave(wnd->FindControl<QLineEdit>("color_edit_g"), "300");
+        TypeAndLeave(wnd->FindControl<QLineEdit>("color_edit_b"), "");
         EXPECT_EQ(wnd->FindControl<QLineEdit>("color_edit_g")->text(), "255");
         EXPECT_EQ(wnd->FindControl<QLineEdit>("color_edit_b")->text(), "0");
         wnd->FindControl<QAbstractButton>("okbtn")->click();
     });
-    Click(kTypeMouse, "deng_colordp_btn");
+    Press(kTypeMouse, "deng_colordp_btn");
     EXPECT_TRUE(RecordHolds(mouse, 6, 10));
     EXPECT_TRUE(RecordHolds(mouse, 7, 255));
     EXPECT_TRUE(RecordHolds(mouse, 8, 0));
@@ -273,7 +184,7 @@ TEST_F(LightPanelTest, SameEffectOnEveryDeviceIsOfferedWithTwoDevices)
     ChooseItem(kTypeMouse, "light_combo_modeSelect", 2);
     ASSERT_TRUE(Shown(kTypeMouse, "deng_same_mode"));
     const unsigned before = m_window->Lighting().Sync().BeginsHandled();
-    Click(kTypeMouse, "deng_same_mode");
+    Press(kTypeMouse, "deng_same_mode");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return m_window->Lighting().Sync().BeginsHandled() > before; }, 2000));
     // Effects without a same-effect form do not offer it.
@@ -331,12 +242,12 @@ TEST_F(LightPanelTest, KeyboardEffectsBoardModeAndAudioLighting)
     // The background colour, then the foreground colour, edited in turn.
     ChooseItem(kTypeKeyboard, "light_combo_audiomodeSelect", 0);
     EXPECT_TRUE(Enabled(kTypeKeyboard, "light_audiocolor_layout"));
-    Click(kTypeKeyboard, "audio_BkColor_check");
-    Type(Control<QLineEdit>(kTypeKeyboard, "deng_audioedit_R"), "300");
+    Press(kTypeKeyboard, "audio_BkColor_check");
+    TypeAndLeave(Control<QLineEdit>(kTypeKeyboard, "deng_audioedit_R"), "300");
     EXPECT_EQ(Control<QLineEdit>(kTypeKeyboard, "deng_audioedit_R")->text(), "255");
     EXPECT_TRUE(QTest::qWaitFor([&] { return device->AudioLight().bkRed == 255; }, 2000));
-    Click(kTypeKeyboard, "audio_FgColor_check");
-    Click(kTypeKeyboard, "audiocolor_option_2"); // yellow
+    Press(kTypeKeyboard, "audio_FgColor_check");
+    Press(kTypeKeyboard, "audiocolor_option_2"); // yellow
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const AudioLightRecord a = device->AudioLight();
@@ -378,9 +289,9 @@ TEST_F(LightPanelTest, PickedAndBandedKeysArePaintedInTheChosenCustomGroup)
     EXPECT_TRUE(Shown(kTypeKeyboard, "lightcustom_layout"));
     ChooseItem(kTypeKeyboard, "light_combo_custommodeSelect", 2);
     EXPECT_TRUE(RecordHolds(keyboard, 25, 2));
-    Type(Control<QLineEdit>(kTypeKeyboard, "deng_edit_R"), "12");
-    Type(Control<QLineEdit>(kTypeKeyboard, "deng_edit_G"), "34");
-    Type(Control<QLineEdit>(kTypeKeyboard, "deng_edit_B"), "56");
+    TypeAndLeave(Control<QLineEdit>(kTypeKeyboard, "deng_edit_R"), "12");
+    TypeAndLeave(Control<QLineEdit>(kTypeKeyboard, "deng_edit_G"), "34");
+    TypeAndLeave(Control<QLineEdit>(kTypeKeyboard, "deng_edit_B"), "56");
 
     const auto groupColour = [&](int group, int position) {
         const std::vector<std::uint8_t> colours = keyboard.Memory(MemoryArea::Colour);
@@ -391,7 +302,7 @@ TEST_F(LightPanelTest, PickedAndBandedKeysArePaintedInTheChosenCustomGroup)
     };
     const std::vector<int> painted{12, 34, 56};
     for (int position : {1, 22, 43})
-        Click(kTypeKeyboard, QStringLiteral("key_%1").arg(position));
+        Press(kTypeKeyboard, QStringLiteral("key_%1").arg(position));
     for (int position : {1, 22, 43})
         EXPECT_TRUE(QTest::qWaitFor([&] { return groupColour(2, position) == painted; }, 2000))
             << position;
@@ -406,8 +317,8 @@ TEST_F(LightPanelTest, PickedAndBandedKeysArePaintedInTheChosenCustomGroup)
     EXPECT_TRUE(QTest::qWaitFor([&] { return groupColour(2, 64) == painted; }, 2000));
 
     // Dark keys paint black.
-    Click(kTypeKeyboard, "custom_off_color_btn");
-    Click(kTypeKeyboard, "key_1");
+    Press(kTypeKeyboard, "custom_off_color_btn");
+    Press(kTypeKeyboard, "key_1");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return groupColour(2, 1) == std::vector<int>{0, 0, 0};
@@ -424,19 +335,19 @@ TEST_F(LightPanelTest, MusicWindowEditsTheStylesAndClosesOnlyItself)
 
     // The system's close ends the window only; nothing is saved.
     WhenModal<CMusicWnd>([](CMusicWnd *wnd) { wnd->close(); });
-    Click(kTypeKeyboard, "music_setting_btn");
+    Press(kTypeKeyboard, "music_setting_btn");
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(CAudioStyleFile().Load(), before);
 
     WhenModal<CMusicWnd>([](CMusicWnd *wnd) {
         wnd->FindControl<QAbstractButton>("audio_select_tab2")->click();
         StepSliderTo(wnd->FindControl<QSlider>("audio_r_slider"), 7);
-        Type(wnd->FindControl<QLineEdit>("audio_edit_name3"), "");
+        TypeAndLeave(wnd->FindControl<QLineEdit>("audio_edit_name3"), "");
         EXPECT_EQ(wnd->FindControl<QLineEdit>("audio_edit_name3")->text(),
                   CMusicWnd::DefaultName(2));
         wnd->FindControl<QAbstractButton>("okbtn")->click();
     });
-    Click(kTypeKeyboard, "music_setting_btn");
+    Press(kTypeKeyboard, "music_setting_btn");
     AudioStyleSet expected = before;
     expected.selected = 1;
     expected.values[1][0] = 7;

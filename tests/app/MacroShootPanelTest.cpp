@@ -1,15 +1,8 @@
 // The macro editor and the shooting assist on the emulated mouse, offscreen:
 // the real main window, its widgets clicked and typed into, and what the
 // emulated mouse and the data folder end up holding.
-#include "app/DeviceOptionUI.h"
-#include "app/DevicePageUI.h"
-#include "app/MainWnd.h"
-#include "app/RouteContext.h"
+#include "PanelPageFixture.h"
 #include "assist/ShootData.h"
-#include "device/DeviceCatalogue.h"
-#include "device/EmulatedHidBackend.h"
-#include "device/HidBackend.h"
-#include "emulator/Emulator.h"
 #include "emulator/FirmwareCore.h"
 #include "emulator/MouseModel.h"
 #include "macro/MacroEvent.h"
@@ -19,81 +12,20 @@
 #include "profile/BasicProfiledata.h"
 #include "profile/JsonFileUtil.h"
 #include "profile/ProfileStore.h"
-#include "support/TempDir.h"
-#include "ui/ControlUtil.h"
-#include "ui/MsgWnd.h"
-#include "ui/OptionUI.h"
 #include "ui/TextResources.h"
-#include "ui/UiStartup.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs action on the next window that T finds (a modal dialog, or the popup
-// menu) every 20 ms until it has closed; gives up after ten seconds.
-template <class T> void WhenShown(std::function<T *()> find, std::function<void(T *)> action)
-{
-    auto *timer = new QTimer;
-    auto seen = std::make_shared<QPointer<T>>();
-    auto found = std::make_shared<bool>(false);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        const bool closed = *found && (seen->isNull() || !(*seen)->isVisible());
-        if (closed || (!*found && started->elapsed() > 10000)) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        if (T *window = find()) {
-            *seen = window;
-            *found = true;
-            action(window);
-        }
-    });
-    timer->start();
-}
-template <class T> void WhenModal(std::function<void(T *)> action)
-{
-    WhenShown<T>([] { return qobject_cast<T *>(QApplication::activeModalWidget()); }, action);
-}
-void ChooseFile(const fs::path &path)
-{
-    WhenModal<QFileDialog>([path](QFileDialog *dialog) {
-        // Typed into the name field, as a user would.
-        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
-            name->setText(QString::fromStdString(path.string()));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-// Confirms the next message window; its text lands in *shown.
-void Confirm(QString *shown)
-{
-    WhenModal<CMsgWnd>([shown](CMsgWnd *message) {
-        *shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
-        ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
-    });
-}
 
 // The records of a macro or shooting image: each record's events, four
 // bytes each.
@@ -126,80 +58,47 @@ bool TablePlaysMacro(const std::vector<std::uint8_t> &table, int index)
     return false;
 }
 
-class MacroShootPanelTest : public ::testing::Test
+using panelpage::AnswerFileDialog;
+using panelpage::ConfirmMessage;
+
+class MacroShootPanelTest : public panelpage::PanelPageTest
 {
 protected:
+    // The window open, then the mouse added and its page shown on the macro tab.
     void SetUp() override
     {
-        static bool started = false;
-        if (!started) {
-            UiStartup::Initialise(*qApp);
-            started = true;
-        }
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        m_emulator = std::make_shared<CEmulator>();
-        SetHidBackend(m_emulator->SharedBackend());
-        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
-        ASSERT_TRUE(m_window->CreateMain());
-        ASSERT_TRUE(m_window->WindowInit());
+        PanelPageTest::SetUp();
+        m_leaveEdits = true;
+        OpenWindow();
+        if (HasFatalFailure())
+            return;
         m_mouse = &m_emulator->AddMouse();
-        CDeviceOptionUI *entry = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                entry = m_window->EntryOfRow(catalogue::DeviceRowOfType(kTypeMouse));
-                auto *mouse = entry != nullptr ? dynamic_cast<CIlvaneMouseDevice *>(entry->Device())
-                                               : nullptr;
-                return entry != nullptr && entry->IsEntryVisible() && mouse != nullptr &&
-                       mouse->ConnectionDataRead();
-            },
-            8000));
-        m_window->show();
-        QTest::qWait(50);
-        entry->SelectOption()->click();
-        m_device = dynamic_cast<CIlvaneMouseDevice *>(entry->Device());
+        Connect(kTypeMouse, "macro_Op_tab");
+        if (HasFatalFailure())
+            return;
+        m_device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
         ASSERT_NE(m_device, nullptr);
-        Click("macro_Op_tab");
         m_panel = Page()->findChild<CMacroControlUI *>();
         ASSERT_NE(m_panel, nullptr);
     }
-    void TearDown() override
+    bool Ready(int type) override
     {
-        m_window.reset();
-        SetHidBackend(nullptr);
-        m_emulator.reset();
+        auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(Entry(type)->Device());
+        return mouse != nullptr && mouse->ConnectionDataRead();
     }
 
-    QWidget *Page() { return m_window->PageOfRow(catalogue::DeviceRowOfType(kTypeMouse)); }
+    // The mouse's page, its controls and edits.
+    CDevicePageUI *Page() { return PanelPageTest::Page(kTypeMouse); }
     template <class T = QWidget> T *Control(const QString &name)
     {
-        T *control = ControlUtil::Find<T>(Page(), name);
-        EXPECT_NE(control, nullptr) << qPrintable(name);
-        return control;
+        return PanelPageTest::Control<T>(kTypeMouse, name);
     }
-    // The device work a change queued has run and its results are shown.
-    void Settle()
+    void Click(const QString &name) { PanelPageTest::Click(kTypeMouse, name); }
+    void Type(QLineEdit *edit, const QString &text) { TypeInto(edit, text); }
+    void Type(const QString &name, const QString &text)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Routes().DeviceWorkIdle(); }, 5000));
-        QCoreApplication::processEvents();
+        PanelPageTest::Type(kTypeMouse, name, text);
     }
-    void Click(const QString &name)
-    {
-        if (auto *button = Control<QAbstractButton>(name))
-            button->click();
-        Settle();
-    }
-    void Type(QLineEdit *edit, const QString &text)
-    {
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(edit, &out);
-        Settle();
-    }
-    void Type(const QString &name, const QString &text) { Type(Control<QLineEdit>(name), text); }
     QLineEdit *DelayEdit(int row)
     {
         auto *list = Control<QListWidget>("macro_action_list");
@@ -210,11 +109,12 @@ protected:
     void ChooseFromMenu(int row, const QString &item)
     {
         auto *list = Control<QListWidget>("macro_action_list");
-        WhenShown<QMenu>([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
-                         [item](QMenu *menu) {
-                             if (auto *action = menu->findChild<QAction *>(item))
-                                 action->trigger();
-                         });
+        panelpage::WhenShown<QMenu>(
+            [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
+            [item](QMenu *menu) {
+                if (auto *action = menu->findChild<QAction *>(item))
+                    action->trigger();
+            });
         const QRect at = list->visualItemRect(list->item(row));
         emit list->customContextMenuRequested(at.center());
         Settle();
@@ -236,9 +136,6 @@ protected:
         return store.MacroFilePath(index);
     }
 
-    TempDir m_home;
-    std::shared_ptr<CEmulator> m_emulator;
-    std::unique_ptr<CMainWnd> m_window;
     CMouseModel *m_mouse = nullptr;
     CIlvaneMouseDevice *m_device = nullptr;
     CMacroControlUI *m_panel = nullptr;
@@ -356,7 +253,7 @@ TEST_F(MacroShootPanelTest, KeysPressedWhileRecordingBecomeRowsWithTheirDelays)
 
     // Deleting the last macro leaves nothing to edit.
     QString asked;
-    Confirm(&asked);
+    ConfirmMessage(&asked);
     Click("macro_btn_name_sub");
     EXPECT_EQ(m_panel->MacroCount(), 0);
     for (const char *name : {"macro_action_layout", "mouse_move_layout", "macro_btn_export",
@@ -380,7 +277,7 @@ TEST_F(MacroShootPanelTest, DeletingAnEarlierMacroRenumbersTheButtonsOfEveryProf
 
     Control<QListWidget>("macro_name_list")->setCurrentRow(1);
     QString asked;
-    Confirm(&asked);
+    ConfirmMessage(&asked);
     Click("macro_btn_name_sub");
     EXPECT_EQ(asked, LookupText("message_text_4"));
     ASSERT_EQ(m_panel->MacroCount(), 2);
@@ -469,20 +366,20 @@ TEST_F(MacroShootPanelTest, AShootFileIsCheckedBeforeItReplacesAPatternAndResetT
     const fs::path bad = m_home / "short.shoot";
     ASSERT_TRUE(CJsonFileUtil().writejsonFile(shorter, bad));
     QString shown;
-    ChooseFile(bad);
-    Confirm(&shown);
+    AnswerFileDialog(QString::fromStdString(bad.string()));
+    ConfirmMessage(&shown);
     Click("shootdate_import_btn");
     EXPECT_EQ(shown, LookupText("shoot_import_refused_text"));
     EXPECT_EQ(CJsonFileUtil().readFileText(gun2), factory);
 
     // Exported, edited elsewhere, imported back.
     const fs::path exported = m_home / "gun2.shoot";
-    ChooseFile(exported);
+    AnswerFileDialog(QString::fromStdString(exported.string()));
     Click("shootdate_export_btn");
     Json::Value edited = CJsonFileUtil().readjsonFile(exported);
     shoot::WriteBullet(edited, 0, {true, 9, true, 8, 100});
     ASSERT_TRUE(CJsonFileUtil().writejsonFile(edited, exported));
-    ChooseFile(exported);
+    AnswerFileDialog(QString::fromStdString(exported.string()));
     Click("shootdate_import_btn");
     EXPECT_EQ(Control<QLineEdit>("bullet_x_eidt")->text(), "9");
     EXPECT_EQ(shoot::ReadBullet(CJsonFileUtil().readjsonFile(gun2), 0).delay, 100);

@@ -1,6 +1,7 @@
 // The main window with the families that arrive after start-up (mousepad,
 // headset): what each family starts when it is attached, driven through the
 // real window on the emulated back-end.
+#include "PanelPageFixture.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "device/DeviceCatalogue.h"
@@ -25,32 +26,13 @@
 
 namespace {
 
-class MainWndFamiliesTest : public ::testing::Test
+class MainWndFamiliesTest : public panelpage::PanelPageTest
 {
 protected:
     void SetUp() override
     {
-        static bool started = false;
-        if (!started) {
-            UiStartup::Initialise(*qApp);
-            started = true;
-        }
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        m_emulator = std::make_shared<CEmulator>();
-        SetHidBackend(m_emulator->SharedBackend());
-        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
-        ASSERT_TRUE(m_window->CreateMain());
-        ASSERT_TRUE(m_window->WindowInit());
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        SetHidBackend(nullptr);
-        m_emulator.reset();
-    }
-    CDeviceOptionUI *Entry(int type)
-    {
-        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
+        PanelPageTest::SetUp();
+        OpenWindow();
     }
     bool WaitFor(const std::function<bool()> &done, int ms = 5000)
     {
@@ -66,10 +48,6 @@ protected:
                     texts << label->text();
         return texts;
     }
-
-    TempDir m_home;
-    std::shared_ptr<CEmulator> m_emulator;
-    std::unique_ptr<CMainWnd> m_window;
 };
 
 // A change made with the mousepad's own button arrives on its

@@ -1,6 +1,7 @@
 // The main window on the emulated back-end, offscreen: the device list as
 // devices come and go, the entry timer cycle, sleep, and the small rules.
 #include "app/MainWnd.h"
+#include "PanelPageFixture.h"
 #include "app/AppRules.h"
 #include "app/DeviceOptionUI.h"
 #include "app/DevicePageUI.h"
@@ -20,31 +21,13 @@
 
 namespace {
 
-class MainWndTest : public ::testing::Test
+class MainWndTest : public panelpage::PanelPageTest
 {
 protected:
     void SetUp() override
     {
-        static bool started = false;
-        if (!started) {
-            UiStartup::Initialise(*qApp);
-            started = true;
-        }
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        m_emulator = std::make_shared<CEmulator>();
-        SetHidBackend(m_emulator->SharedBackend());
-        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
-        ASSERT_TRUE(m_window->CreateMain());
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        SetHidBackend(nullptr);
-        m_emulator.reset();
-    }
-    CDeviceOptionUI *Entry(int type)
-    {
-        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
+        PanelPageTest::SetUp();
+        OpenWindow(false); // the test runs WindowInit itself
     }
     bool WaitFor(const std::function<bool()> &done, int ms = 5000)
     {
@@ -60,10 +43,6 @@ protected:
     }
     static constexpr std::uint8_t kLightStream = 0x12;
     static constexpr std::uint8_t kReadStatus = 0x1A;
-
-    TempDir m_home;
-    std::shared_ptr<CEmulator> m_emulator;
-    std::unique_ptr<CMainWnd> m_window;
 };
 
 TEST_F(MainWndTest, StartWithNothingConnectedListsMouseAndKeyboardHidden)

@@ -1,14 +1,8 @@
 // The device pages on the emulated devices, offscreen: the real main window,
 // its real widgets clicked and typed into, and what the emulated devices end
 // up holding.
-#include "app/DeviceOptionUI.h"
-#include "app/DevicePageUI.h"
-#include "app/MainWnd.h"
-#include "device/DeviceCatalogue.h"
+#include "PanelPageFixture.h"
 #include "device/DeviceLink.h"
-#include "device/EmulatedHidBackend.h"
-#include "device/HidBackend.h"
-#include "emulator/Emulator.h"
 #include "emulator/FirmwareCore.h"
 #include "emulator/KeyboardModel.h"
 #include "emulator/MouseModel.h"
@@ -18,24 +12,11 @@
 #include "macro/MacroStore.h"
 #include "mouse/IlvaneMouseDevice.h"
 #include "profile/ui/DeviceProfileUI.h"
-#include "support/TempDir.h"
-#include "ui/ControlUtil.h"
-#include "ui/MsgWnd.h"
-#include "ui/OptionUI.h"
 #include "ui/TextResources.h"
-#include "ui/UiStartup.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QSlider>
-#include <QTest>
-#include <QTimer>
-#include <gtest/gtest.h>
+#include <filesystem>
 
 namespace {
 
@@ -48,124 +29,22 @@ int MouseStagePosition(const CMouseModel &mouse, int stage)
     return record.size() > at + 1 ? record[at] | record[at + 1] << 8 : -1;
 }
 
-// Answers the next modal window of class T: action runs on it every 20 ms
-// until it has closed (a file dialog may still be loading its folder when it
-// first shows). Gives up after a minute (a file dialog that comes before it
-// can take long on a loaded machine).
-template <class T> void WhenModal(std::function<void(T *)> action)
-{
-    auto *timer = new QTimer;
-    auto seen = std::make_shared<QPointer<T>>();
-    auto found = std::make_shared<bool>(false);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, seen, found, started] {
-        const bool closed = *found && (seen->isNull() || !(*seen)->isVisible());
-        if (closed || (!*found && started->elapsed() > 60000)) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            *seen = dialog;
-            *found = true;
-            action(dialog);
-        }
-    });
-    timer->start();
-}
+using panelpage::AnswerFileDialog;
+using panelpage::ConfirmMessage;
+using panelpage::WhenModal;
 
-// Answers the next file dialog with path, typed into its name field as a
-// user would (the dialog may still be listing another folder, which
-// selectFile would wait for).
-void AnswerFileDialog(const QString &path)
-{
-    WhenModal<QFileDialog>([path](QFileDialog *dialog) {
-        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
-            name->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
-class PageRoutingTest : public ::testing::Test
+class PageRoutingTest : public panelpage::PanelPageTest
 {
 protected:
+    // The window is open before any device is added.
     void SetUp() override
     {
-        static bool started = false;
-        if (!started) {
-            UiStartup::Initialise(*qApp);
-            started = true;
-        }
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        m_emulator = std::make_shared<CEmulator>();
-        SetHidBackend(m_emulator->SharedBackend());
-        m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
-        ASSERT_TRUE(m_window->CreateMain());
-        ASSERT_TRUE(m_window->WindowInit());
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        SetHidBackend(nullptr);
-        m_emulator.reset();
+        PanelPageTest::SetUp();
+        m_leaveEdits = true;
+        OpenWindow();
     }
 
-    CDeviceOptionUI *Entry(int type)
-    {
-        return m_window->EntryOfRow(catalogue::DeviceRowOfType(type));
-    }
-    CDevicePageUI *Page(int type) { return m_window->PageOfRow(catalogue::DeviceRowOfType(type)); }
-    template <class T = QWidget> T *Control(int type, const QString &name)
-    {
-        T *control = ControlUtil::Find<T>(Page(type), name);
-        EXPECT_NE(control, nullptr) << qPrintable(name);
-        return control;
-    }
     CDeviceProfileUI *Strip(int type) { return Page(type)->findChild<CDeviceProfileUI *>(); }
-
-    // Waits until the device is connected and its page filled, then shows
-    // its page as the user would by picking it in the device list.
-    void Connect(int type)
-    {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return Entry(type) != nullptr && Entry(type)->IsEntryVisible() &&
-                       Entry(type)->FirstContactDone() && Entry(type)->WorkerIdle();
-            },
-            8000));
-        m_window->show();
-        // The page's panels show the device once the window's queue has run.
-        QTest::qWait(50);
-        Entry(type)->SelectOption()->click();
-        ASSERT_EQ(m_window->SelectedDevice(), Entry(type)->Device());
-    }
-    // The device work a change queued has run and its results are shown.
-    void Settle()
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Routes().DeviceWorkIdle(); }, 5000));
-        QCoreApplication::processEvents();
-    }
-    void Click(int type, const QString &name)
-    {
-        if (auto *button = Control<QAbstractButton>(type, name))
-            button->click();
-        Settle();
-    }
-    // Types text into an edit and leaves it.
-    void Type(int type, const QString &name, const QString &text)
-    {
-        auto *edit = Control<QLineEdit>(type, name);
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(edit, &out);
-        Settle();
-    }
     void ChooseProfile(int type, int index)
     {
         auto *combo = Control<QComboBox>(type, "device_profile_combo");
@@ -174,10 +53,6 @@ protected:
         QTest::qWait(600);
         Settle();
     }
-
-    TempDir m_home;
-    std::shared_ptr<CEmulator> m_emulator;
-    std::unique_ptr<CMainWnd> m_window;
 };
 
 TEST_F(PageRoutingTest, DpiStageTypedOnThePerformanceTabReachesTheMouse)
@@ -233,10 +108,7 @@ TEST_F(PageRoutingTest, AChangeTheMouseRefusesIsPutBack)
     const std::uint16_t before = device->DpiStages()[2].x;
 
     QString shown;
-    WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
-        shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
-        ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
-    });
+    ConfirmMessage(&shown);
     mouse.ForceStatus(0xFF, false);
     Type(kTypeMouse, "DPI_edit_2", "1600");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
@@ -341,10 +213,7 @@ TEST_F(PageRoutingTest, ButtonsOfAMacroThatDoesNotFitAreWithheldOnActivation)
     Click(kTypeMouse, "device_copy_btn");
 
     QString shown;
-    WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
-        shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
-        ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
-    });
+    ConfirmMessage(&shown);
     ChooseProfile(kTypeMouse, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }));
     EXPECT_TRUE(shown.contains(LookupText("macro_keys_withheld_text")));
@@ -368,10 +237,7 @@ TEST_F(PageRoutingTest, AMouseProfileImportedIntoTheKeyboardIsRefused)
     const int before = combo->count();
     QString shown;
     AnswerFileDialog(exported);
-    WhenModal<CMsgWnd>([&shown](CMsgWnd *message) {
-        shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
-        ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
-    });
+    ConfirmMessage(&shown);
     Click(kTypeKeyboard, "device_import_btn");
     EXPECT_EQ(shown, LookupText("profile_import_family_text"));
     EXPECT_EQ(combo->count(), before);

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -33,9 +34,11 @@
 
 namespace panelpage {
 
-// Answers the next modal window of class T: action runs on it every 20 ms
-// until it has closed. Gives up after ten seconds.
-template <class T> void WhenModal(std::function<void(T *)> action)
+// Runs action on the next window that find returns (a modal dialog, or a
+// popup menu) every 20 ms until it has closed (a file dialog may still be
+// loading its folder when it first shows). Gives up after a minute: a file
+// dialog that comes before it can take long on a loaded machine.
+template <class T> void WhenShown(std::function<T *()> find, std::function<void(T *)> action)
 {
     auto *timer = new QTimer;
     auto seen = std::make_shared<QPointer<T>>();
@@ -43,20 +46,58 @@ template <class T> void WhenModal(std::function<void(T *)> action)
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, seen, found, started] {
+    QObject::connect(timer, &QTimer::timeout, [timer, find, action, seen, found, started] {
         const bool closed = *found && (seen->isNull() || !(*seen)->isVisible());
-        if (closed || (!*found && started->elapsed() > 10000)) {
+        if (closed || (!*found && started->elapsed() > 60000)) {
             timer->stop();
             timer->deleteLater();
             return;
         }
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            *seen = dialog;
+        if (T *window = find()) {
+            *seen = window;
             *found = true;
-            action(dialog);
+            action(window);
         }
     });
     timer->start();
+}
+
+// Answers the next modal window of class T (see WhenShown).
+template <class T> void WhenModal(std::function<void(T *)> action)
+{
+    WhenShown<T>([] { return qobject_cast<T *>(QApplication::activeModalWidget()); }, action);
+}
+
+// Answers the next file dialog with path, typed into its name field as a
+// user would (the dialog may still be listing another folder, which
+// selectFile would wait for).
+inline void AnswerFileDialog(const QString &path)
+{
+    WhenModal<QFileDialog>([path](QFileDialog *dialog) {
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// Types text into an edit as a user would: everything in it replaced.
+inline void TypeText(QLineEdit *edit, const QString &text)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// Types text into an edit and leaves it, which is when most edits apply.
+inline void TypeAndLeave(QLineEdit *edit, const QString &text)
+{
+    TypeText(edit, text);
+    if (edit == nullptr)
+        return;
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &out);
 }
 
 // Confirms the next message window; its text goes to shown.
@@ -83,12 +124,14 @@ protected:
         m_emulator = std::make_shared<CEmulator>();
         SetHidBackend(m_emulator->SharedBackend());
     }
-    // After the emulated devices are added.
-    void OpenWindow()
+    // Before or after the emulated devices are added; without init the test
+    // runs the window's WindowInit itself.
+    void OpenWindow(bool init = true)
     {
         m_window = std::make_unique<CMainWnd>(m_emulator->SharedBackend());
         ASSERT_TRUE(m_window->CreateMain());
-        ASSERT_TRUE(m_window->WindowInit());
+        if (init)
+            ASSERT_TRUE(m_window->WindowInit());
     }
     void TearDown() override
     {
@@ -109,20 +152,25 @@ protected:
         return control;
     }
 
-    // Waits until the device is connected and its first contact done, then
-    // shows its page as the user would by picking it in the device list.
-    void Connect(int type)
+    // Whether the device's entry, once shown, is ready to be picked.
+    virtual bool Ready(int type)
+    {
+        return Entry(type)->FirstContactDone() && Entry(type)->WorkerIdle();
+    }
+    // Waits until the device is connected and Ready, then shows its page as
+    // the user would by picking it in the device list, and then its tab.
+    void Connect(int type, const QString &tab = {})
     {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return Entry(type) != nullptr && Entry(type)->IsEntryVisible() &&
-                       Entry(type)->FirstContactDone() && Entry(type)->WorkerIdle();
-            },
+            [&] { return Entry(type) != nullptr && Entry(type)->IsEntryVisible() && Ready(type); },
             8000));
         m_window->show();
+        // The page's panels show the device once the window's queue has run.
         QTest::qWait(50);
         Entry(type)->SelectOption()->click();
         ASSERT_EQ(m_window->SelectedDevice(), Entry(type)->Device());
+        if (!tab.isEmpty())
+            Click(type, tab);
     }
     // The device work a change queued has run and its results are shown.
     void Settle()
@@ -130,25 +178,39 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Routes().DeviceWorkIdle(); }, 5000));
         QCoreApplication::processEvents();
     }
+    // Clicks a button and lets the work it queued run.
     void Click(int type, const QString &name)
+    {
+        Press(type, name);
+        Settle();
+    }
+    // Clicks a button only.
+    void Press(int type, const QString &name)
     {
         if (auto *button = Control<QAbstractButton>(type, name))
             button->click();
+    }
+    // Types into an edit; with m_leaveEdits the edit is then left and the
+    // work that queued runs.
+    void TypeInto(QLineEdit *edit, const QString &text)
+    {
+        ASSERT_NE(edit, nullptr);
+        if (!m_leaveEdits) {
+            TypeText(edit, text);
+            return;
+        }
+        TypeAndLeave(edit, text);
         Settle();
     }
     void Type(int type, const QString &name, const QString &text)
     {
-        auto *edit = Control<QLineEdit>(type, name);
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
+        TypeInto(Control<QLineEdit>(type, name), text);
     }
 
     TempDir m_home;
     std::shared_ptr<CEmulator> m_emulator;
     std::unique_ptr<CMainWnd> m_window;
+    bool m_leaveEdits = false;
 };
 
 } // namespace panelpage
