@@ -1,5 +1,6 @@
 #include "family/KeyBindingFile.h"
 
+#include "platform/SafeFile.h"
 #include "profile/JsonFileUtil.h"
 
 #include <json/value.h>
@@ -38,7 +39,12 @@ bool SaveKeyBinding(const std::filesystem::path &folder, std::span<const std::ui
     root["Slots"] = list;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return CJsonFileUtil().writejsonFile(root, folder / kKeyBindingFileName);
+    const std::filesystem::path file = folder / kKeyBindingFileName;
+    // A damaged file is kept aside rather than overwritten.
+    CJsonFileUtil json;
+    if (std::filesystem::exists(file, error) && !json.readjsonFile(file).isObject())
+        safefile::SetAside(file);
+    return json.writejsonFile(root, file);
 }
 
 std::optional<KeyBindingRecord> LoadKeyBinding(const std::filesystem::path &folder,

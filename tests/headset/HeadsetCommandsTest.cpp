@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,7 +35,6 @@ protected:
                                        ec);
         ::setenv("VORNEL_DATA_DIR", m_program.path().c_str(), 1);
     }
-    void TearDown() override { ::unsetenv("VORNEL_DATA_DIR"); }
 
     CliRun Run(std::vector<std::string> args, const std::string &demo = "--demo=headset")
     {
@@ -42,6 +42,26 @@ protected:
         std::ostringstream out, err;
         const int status = RunVornelctl(args, out, err);
         return {status, out.str(), err.str()};
+    }
+
+    // The audio library beside the program, with no sound server and its
+    // state kept in stateFile.
+    void UseLibrary(const std::filesystem::path &stateFile)
+    {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+        std::filesystem::create_directories(m_program / "SDK");
+        std::filesystem::copy_file(exe / "SDK" / "libosConfLib.so",
+                                   m_program / "SDK" / "libosConfLib.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        ::setenv("PULSE_SERVER", (m_user / "no-server").c_str(), 1);
+        ::setenv("VORNEL_OSCONF_STATE", stateFile.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("VORNEL_DATA_DIR");
+        ::unsetenv("PULSE_SERVER");
+        ::unsetenv("VORNEL_OSCONF_STATE");
     }
 
     TempDir m_program;
@@ -100,22 +120,31 @@ TEST_F(HeadsetCommandsTest, CustomCurvesAreSavedAndDeletedByName)
 // emulated sound device takes the settings.
 TEST_F(HeadsetCommandsTest, DemoHeadsetWorksWithoutASoundServer)
 {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    std::filesystem::create_directories(m_program / "SDK");
-    std::filesystem::copy_file(exe / "SDK" / "libosConfLib.so",
-                               m_program / "SDK" / "libosConfLib.so", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    ::setenv("PULSE_SERVER", (m_user / "no-server").c_str(), 1);
-    ::setenv("VORNEL_OSCONF_STATE", (m_user / "osconf.state").c_str(), 1);
+    UseLibrary(m_user / "osconf.state");
     const CliRun set = Run({"set", "headset", "eq=3", "mic=40", "voice-type=2"});
     EXPECT_EQ(set.status, 0) << set.err;
     const CliRun get = Run({"get", "headset"});
-    ::unsetenv("PULSE_SERVER");
-    ::unsetenv("VORNEL_OSCONF_STATE");
     EXPECT_NE(get.out.find("# audio=library\n"), std::string::npos) << get.out;
     for (const char *line : {"\neq=3\n", "\nmic=40\n", "\nband.01=10\n", "\nvoice-type=2\n"})
         EXPECT_NE(("\n" + get.out).find(line), std::string::npos) << line << get.out;
+}
+
+// The library's state file replaced by a FIFO or a link to an endless device
+// is not read (reading either would never end); the library starts empty.
+TEST_F(HeadsetCommandsTest, AStateFileThatIsNoRegularFileIsNotRead)
+{
+    const std::filesystem::path state = m_user / "osconf.state";
+    UseLibrary(state);
+    for (int kind = 0; kind < 2; ++kind) {
+        std::filesystem::remove(state);
+        if (kind == 0)
+            std::filesystem::create_symlink("/dev/zero", state);
+        else
+            ASSERT_EQ(::mkfifo(state.c_str(), 0600), 0);
+        const CliRun get = Run({"get", "headset"});
+        EXPECT_EQ(get.status, 0) << kind << get.err;
+        EXPECT_NE(get.out.find("# audio=library\n"), std::string::npos) << kind << get.out;
+    }
 }
 
 } // namespace

@@ -43,6 +43,13 @@ void COsConfState::Load(const std::filesystem::path &file)
     m_values.clear();
     if (file.empty())
         return;
+    // Only a regular file of sane size is read: a FIFO, a device node or a
+    // link to one in its place would block or never end.
+    std::error_code ec;
+    constexpr std::uintmax_t kMaxBytes = 1 << 20;
+    if (!std::filesystem::is_regular_file(file, ec) ||
+        std::filesystem::file_size(file, ec) > kMaxBytes || ec)
+        return;
     std::ifstream in(file);
     std::string line;
     std::size_t entries = 0;
