@@ -29,15 +29,6 @@ IKeySetPanel *KeySet(CRouteContext &context, const CIlvaneUSBDevice *device)
     return nullptr;
 }
 
-std::vector<KeyListEntry> KeyListOf(CIlvaneUSBDevice &device)
-{
-    if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
-        return mouse->KeyList();
-    if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
-        return keyboard->KeyList();
-    return {};
-}
-
 bool SetSelectedKey(CIlvaneUSBDevice &device, const KeyAssignment &assignment)
 {
     const int key = device.SelectedKey();

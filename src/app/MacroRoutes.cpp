@@ -40,15 +40,6 @@ CMacroControlUI *Panel(CRouteContext &context, CIlvaneUSBDevice *device)
     return context.PanelOf<CMacroControlUI>(device);
 }
 
-std::vector<KeyListEntry> KeyListOf(CIlvaneUSBDevice &device)
-{
-    if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
-        return mouse->KeyList();
-    if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
-        return keyboard->KeyList();
-    return {};
-}
-
 void SetKey(CIlvaneUSBDevice &device, int position, const KeyAssignment &assignment)
 {
     if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))

@@ -31,6 +31,15 @@ bool IsMacroAssignment(const KeyAssignment &a)
 
 } // namespace
 
+std::vector<KeyListEntry> KeyListOf(CIlvaneUSBDevice &device)
+{
+    if (auto *mouse = dynamic_cast<CIlvaneMouseDevice *>(&device))
+        return mouse->KeyList();
+    if (auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(&device))
+        return keyboard->KeyList();
+    return {};
+}
+
 CRouteContext::CRouteContext(CMainWnd &window) : m_window(window)
 {
     RegisterShellRoutes(*this);
@@ -140,9 +149,8 @@ void CRouteContext::WriteDone(CIlvaneUSBDevice &device, int result)
         return;
     }
     CDeviceProfileUI *strip = StripOf(&device);
-    const CSettingsRollback::Outcome outcome =
-        m_rollback.Restore(&device, strip != nullptr ? strip->Store().GetSelectedPath()
-                                                     : std::filesystem::path());
+    const CSettingsRollback::Outcome outcome = m_rollback.Restore(
+        &device, strip != nullptr ? strip->Store().GetSelectedPath() : std::filesystem::path());
     QString text = LookupText("settings_not_applied_text");
     if (outcome == CSettingsRollback::Outcome::Restored) {
         device.LoadProfile();

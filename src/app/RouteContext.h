@@ -3,6 +3,7 @@
 #include "app/NotifyRouter.h"
 #include "app/SettingsRollback.h"
 #include "platform/MainWindowPort.h"
+#include "profile/KeyAssignment.h"
 #include "ui/PanelHost.h"
 
 #include <QHash>
@@ -107,6 +108,9 @@ private:
     // The number of the last write queued, by device.
     QHash<const CIlvaneUSBDevice *, unsigned> m_lastWrite;
 };
+
+// The key list of a mouse or keyboard (empty for other families).
+std::vector<KeyListEntry> KeyListOf(CIlvaneUSBDevice &device);
 
 // The route modules; each adds the names it handles to the table.
 void RegisterShellRoutes(CRouteContext &context);

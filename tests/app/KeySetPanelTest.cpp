@@ -33,6 +33,7 @@ std::string Vornelctl(const std::vector<std::string> &args)
     return out.str();
 }
 
+using panelpage::AddMacroOfEvents;
 using panelpage::ConfirmMessage;
 
 class KeySetPanelTest : public panelpage::PanelPageTest
@@ -297,13 +298,7 @@ TEST_F(KeySetPanelTest, AButtonKeepsAMacroThatDoesNotFit)
     Connect(kTypeMouse);
     auto *device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
     // A macro of 700 events: more than the mouse's 2048 bytes hold.
-    CMacroStore macros(device->UserDataFolder());
-    macros.LoadMacroList();
-    ASSERT_FALSE(macros.NewMacro().empty());
-    std::vector<MacroRow> rows;
-    for (int i = 0; i < 700; ++i)
-        rows.push_back({macro::MakeEvent(macro::kEventKey, 4, i % 2 == 0, 0), "10"});
-    ASSERT_TRUE(macros.SaveMacro(rows));
+    ASSERT_NO_FATAL_FAILURE(AddMacroOfEvents(device->UserDataFolder(), 700));
     device->RefreshPage(); // the panel's macro list follows the device's
     QCoreApplication::processEvents();
 

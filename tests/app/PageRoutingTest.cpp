@@ -29,6 +29,7 @@ int MouseStagePosition(const CMouseModel &mouse, int stage)
     return record.size() > at + 1 ? record[at] | record[at + 1] << 8 : -1;
 }
 
+using panelpage::AddMacroOfEvents;
 using panelpage::AnswerFileDialog;
 using panelpage::ConfirmMessage;
 using panelpage::WhenModal;
@@ -202,13 +203,7 @@ TEST_F(PageRoutingTest, ButtonsOfAMacroThatDoesNotFitAreWithheldOnActivation)
     Connect(kTypeMouse);
     auto *device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
     // A macro of 700 events (the mouse holds 2048 bytes, four per event) on button 5.
-    CMacroStore macros(device->UserDataFolder());
-    macros.LoadMacroList();
-    ASSERT_FALSE(macros.NewMacro().empty());
-    std::vector<MacroRow> rows;
-    for (int i = 0; i < 700; ++i)
-        rows.push_back({macro::MakeEvent(macro::kEventKey, 4, i % 2 == 0, 0), "10"});
-    ASSERT_TRUE(macros.SaveMacro(rows));
+    ASSERT_NO_FATAL_FAILURE(AddMacroOfEvents(device->UserDataFolder(), 700));
     ASSERT_TRUE(device->SetKeyAssignment(5, KeyAssignment{0, 0x70, 0, 1}));
     Click(kTypeMouse, "device_copy_btn");
 

@@ -13,6 +13,8 @@
 #include "device/EmulatedHidBackend.h"
 #include "device/HidBackend.h"
 #include "emulator/Emulator.h"
+#include "macro/MacroEvent.h"
+#include "macro/MacroStore.h"
 #include "support/TempDir.h"
 #include "ui/ControlUtil.h"
 #include "ui/MsgWnd.h"
@@ -108,6 +110,19 @@ inline void ConfirmMessage(QString *shown)
             *shown = ControlUtil::Text(ControlUtil::Find(message->Root(), "MessageText"));
         ControlUtil::Find<QPushButton>(message->Root(), "confirm_btn")->click();
     });
+}
+
+// Adds a macro of count key events to the macros in folder: 700 make more
+// than a mouse's 2048 bytes of macro memory hold (four bytes per event).
+inline void AddMacroOfEvents(const std::filesystem::path &folder, int count)
+{
+    CMacroStore macros(folder);
+    macros.LoadMacroList();
+    ASSERT_FALSE(macros.NewMacro().empty());
+    std::vector<MacroRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({macro::MakeEvent(macro::kEventKey, 4, i % 2 == 0, 0), "10"});
+    ASSERT_TRUE(macros.SaveMacro(rows));
 }
 
 class PanelPageTest : public ::testing::Test
