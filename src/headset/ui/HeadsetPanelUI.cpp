@@ -43,11 +43,11 @@ void CHeadsetPanelUI::RefreshHeadsetPanels()
 {
     QWidget *page = PageRoot();
     if (page == nullptr) {
-        Refresh();
+        ShowValues();
         return;
     }
     for (CHeadsetPanelUI *panel : page->findChildren<CHeadsetPanelUI *>())
-        panel->Refresh();
+        panel->ShowValues();
 }
 
 QString CHeadsetPanelUI::AudioProblemTextId(const CHeadsetAudio::View &view)

@@ -91,7 +91,7 @@ void CLightControlUI::OnBound()
         for (COptionUI *option : Content()->findChildren<COptionUI *>())
             if (!option->Group().isEmpty() && !option->Group().endsWith(suffix))
                 option->SetGroup(option->Group() + suffix);
-    Refresh();
+    ShowValues();
 }
 
 void CLightControlUI::Refresh()
