@@ -23,7 +23,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def run_vornel(binary, env, out, demo, page, seconds, scenario):
+def run_vornel(binary, env, out, demo, page, seconds, scenario, keyboard_effect=None):
     run_env = dict(env)
     run_env.update({
         "VORNEL_PERF_OUT": out,
@@ -32,6 +32,8 @@ def run_vornel(binary, env, out, demo, page, seconds, scenario):
         "VORNEL_PERF_SCENARIO": scenario,
         "VORNEL_PERF_T0": str(time.clock_gettime_ns(time.CLOCK_MONOTONIC)),
     })
+    if keyboard_effect is not None:
+        run_env["VORNEL_PERF_KEYBOARD_EFFECT"] = str(keyboard_effect)
     args = [binary, "--demo" if demo is None else "--demo=" + demo]
     subprocess.run(args, env=run_env, check=True, timeout=seconds + 60,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -105,13 +107,24 @@ def main():
     def row(name, value, target=""):
         rows.append((name, value, target))
 
+    def load():
+        return "load %.1f" % os.getloadavg()[0]
+
+    def thread_rows(run):
+        for t in sorted(run["threads"], key=lambda t: -t["wakeupsPerSecond"]):
+            if t["wakeupsPerSecond"] >= 0.5 or t.get("cpuPercent", 0) >= 0.05:
+                row("    thread %s" % t["name"],
+                    "%.0f wake-ups/s, %.2f %% CPU" % (t["wakeupsPerSecond"], t["cpuPercent"]))
+
+    load_before = load()
     stream = run_vornel(vornel, env, out, None, "keyboard", seconds, "stream")
-    row("P1 CPU, 4 devices streaming, keyboard page", "%.2f %% of a core" % stream["cpuPercent"],
+    row("P1 CPU, 4 devices streaming, keyboard page (effect 29)",
+        "%.2f %% of a core (%.2f s own CPU in %.0f s; %s -> %s)" %
+        (stream["cpuPercent"], stream["cpuSeconds"], stream["seconds"], load_before, load()),
         "<= 0.5 %")
-    row("P1 wake-ups, whole process", "%.0f /s" % stream["wakeupsPerSecond"])
-    for t in sorted(stream["threads"], key=lambda t: -t["wakeupsPerSecond"]):
-        if t["wakeupsPerSecond"] >= 0.5:
-            row("    thread %s" % t["name"], "%.0f /s" % t["wakeupsPerSecond"])
+    row("P1 wake-ups, whole process (sleeps; preemptions apart)",
+        "%.0f /s" % stream["wakeupsPerSecond"])
+    thread_rows(stream)
     row("P1 paint events (all widgets)", "%.1f /s" % stream["widgetPaintsPerSecond"])
     row("P1 window repaints", "%.1f /s" % stream["windowPaintsPerSecond"])
     for family, f in sorted(stream["frames"].items()):
@@ -120,20 +133,32 @@ def main():
                 "%.1f /s, %.1f %% within 1 ms, p99 %.2f ms" % (f["fps"], f["within1msPercent"],
                                                              f["p99ErrorMs"]),
                 "200 /s, >= 99 %")
-    row("P3 start to first window", "%.0f ms" % stream["firstWindowMs"], "<= 150 ms")
     for family, ms in sorted(stream["pageLiveAfterAppearMs"].items()):
         row("P3 %s page live after the device appeared" % family, "%.0f ms" % ms, "<= 300 ms")
-    row("P4 resident memory, 4 devices streaming", "%.1f MiB" % (stream["rssKiB"] / 1024),
-        "<= 45 MiB")
+    row("P4 resident memory, 4 devices streaming", "%.1f MiB (%d widgets)" %
+        (stream["rssKiB"] / 1024, stream["widgets"]), "<= 45 MiB")
     row("P4 QtQuick / designer plugins loaded",
         "%s / %d" % ("yes" if stream["qtQuickLoaded"] else "no", len(stream["designerPlugins"])),
         "no / 0")
 
-    starts = []
-    for _ in range(1 if opts.quick else 3):
-        starts.append(run_vornel(vornel, env, out, "mouse", "mouse", 1, "stream")["firstWindowMs"])
-    row("P3 start to first window, median of %d (mouse only)" % len(starts),
-        "%.0f ms" % statistics.median(starts), "<= 150 ms")
+    # The keyboard on its default, animated effect: what the page's preview
+    # costs when every key changes colour.
+    animated_seconds = max(seconds // 3, 5)
+    animated = run_vornel(vornel, env, out, None, "keyboard", animated_seconds, "stream", 1)
+    row("Preview: keyboard page, animated effect 1, %d s" % animated_seconds,
+        "%.2f %% of a core; %.0f paint events/s, %.1f window repaints/s" %
+        (animated["cpuPercent"], animated["widgetPaintsPerSecond"],
+         animated["windowPaintsPerSecond"]))
+    thread_rows(animated)
+
+    starts = [run_vornel(vornel, env, out, None, "keyboard", 1, "start")
+              for _ in range(1 if opts.quick else 5)]
+    row("P3 start to first window, median of %d (%s)" % (len(starts), load()),
+        "%.0f ms wall, %.0f ms CPU of the UI thread" %
+        (statistics.median(s["firstWindowMs"] for s in starts),
+         statistics.median(s["firstWindowUiCpuMs"] for s in starts)), "<= 150 ms")
+    row("P4 resident memory at the first window",
+        "%.1f MiB" % statistics.median(s["rssKiB"] / 1024 for s in starts))
 
     wired = run_vornel(vornel, env, out, "mouse", "mouse", max(seconds // 3, 6), "silent-device")
     row("UI stall, wired mouse goes silent", "%.1f ms longest" % wired["longestUiStallMs"],

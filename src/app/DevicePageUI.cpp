@@ -6,6 +6,7 @@
 #include "ui/SelectPanelUI.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 
 CDevicePageUI::CDevicePageUI(QWidget *content, QWidget *parent)
     : QWidget(parent), m_content(content)
@@ -18,11 +19,20 @@ CDevicePageUI::CDevicePageUI(QWidget *content, QWidget *parent)
     connect(&m_refresh, &QTimer::timeout, this, [this] { Refresh(); });
 }
 
+void CDevicePageUI::SetContent(QWidget *content)
+{
+    if (m_content != nullptr || content == nullptr)
+        return;
+    m_content = content;
+    layout()->addWidget(m_content);
+}
+
 void CDevicePageUI::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_refresh.isActive()) {
-        m_refresh.start();
+        m_unchangedRefreshes = 0;
+        m_refresh.start(kRefreshMs);
         Refresh();
     }
 }
@@ -35,9 +45,19 @@ void CDevicePageUI::hideEvent(QHideEvent *event)
 
 void CDevicePageUI::Refresh()
 {
+    m_changes = 0;
+    // Paints recorded by name are older than the zones painted now.
+    ApplyLightPaints();
     if (m_previewSource)
         m_previewSource();
-    ApplyLightPaints();
+    // A still picture is looked at less often; a change brings the pace back.
+    if (m_changes > 0) {
+        m_unchangedRefreshes = 0;
+        if (m_refresh.interval() != kRefreshMs)
+            m_refresh.start(kRefreshMs);
+    } else if (++m_unchangedRefreshes == kIdleAfter) {
+        m_refresh.start(kIdleRefreshMs);
+    }
 }
 
 CDevicePageUI::~CDevicePageUI()
@@ -65,30 +85,62 @@ void CDevicePageUI::PaintLightButton(const std::string &name, std::uint8_t red, 
     m_pending[name] = packed;
 }
 
+// A zone at level 0 is dark; the glow still shows faintly so the zone stays
+// visible on the picture.
+bool CDevicePageUI::ShowPacked(CDeviceKeyButtonUI &button, std::uint32_t packed)
+{
+    const QColor colour(packed & 0xFF, packed >> 8 & 0xFF, packed >> 16 & 0xFF);
+    const int level = int(packed >> 24);
+    return button.SetLight(true, colour, level < 40 ? 40 : level);
+}
+
 int CDevicePageUI::ApplyLightPaints()
 {
     std::unordered_map<std::string, std::uint32_t> pending;
     {
         std::lock_guard lock(m_paintLock);
+        if (m_pending.empty())
+            return 0;
         pending.swap(m_pending);
     }
     int changed = 0;
     for (const auto &[name, packed] : pending) {
-        auto shown = m_shown.find(name);
-        if (shown != m_shown.end() && shown->second == packed)
-            continue;
         CDeviceKeyButtonUI *button = Button(name);
-        if (button == nullptr)
-            continue;
-        m_shown[name] = packed;
-        const QColor colour(packed & 0xFF, packed >> 8 & 0xFF, packed >> 16 & 0xFF);
-        // A zone at level 0 is dark; the glow still shows faintly so the
-        // zone stays visible on the picture.
-        const int level = int(packed >> 24);
-        button->SetLight(true, colour, level < 40 ? 40 : level);
-        ++changed;
+        if (button != nullptr && ShowPacked(*button, packed))
+            ++changed;
     }
+    // The zone path compares with what it put there itself: after a paint
+    // by name it puts every zone again.
+    std::fill(m_zoneShown.begin(), m_zoneShown.end(), ~0u);
+    m_changes += changed;
     return changed;
+}
+
+void CDevicePageUI::BindLightButtons(const std::vector<std::string> &names)
+{
+    m_zoneButtons.assign(names.size(), nullptr);
+    m_zoneShown.assign(names.size(), ~0u);
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (!names[n].empty())
+            m_zoneButtons[n] = Button(names[n]);
+}
+
+void CDevicePageUI::PaintLightZones(const std::vector<std::string> &names,
+                                    std::span<const std::uint32_t> packed)
+{
+    if (names.size() != m_zoneButtons.size()) {
+        IDevicePage::PaintLightZones(names, packed);
+        return;
+    }
+    const std::size_t count = std::min(packed.size(), m_zoneButtons.size());
+    for (std::size_t n = 0; n < count; ++n) {
+        CDeviceKeyButtonUI *button = m_zoneButtons[n];
+        if (button == nullptr || packed[n] == m_zoneShown[n] || button->isHidden())
+            continue;
+        m_zoneShown[n] = packed[n];
+        if (ShowPacked(*button, packed[n]))
+            ++m_changes;
+    }
 }
 
 QColor CDevicePageUI::ShownLight(const QString &name) const

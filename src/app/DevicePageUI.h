@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
 class CDeviceKeyButtonUI;
 
@@ -20,17 +22,28 @@ class CDeviceKeyButtonUI;
 // device to paint its zones (the preview source) and puts the zones whose
 // colour changed on their buttons, so the eye sees every change it can
 // follow, an unchanged picture costs nothing and a hidden page nothing at
-// all. Paints from other threads are only recorded until the next refresh.
+// all. The zones come as one array on buttons bound once, so a refresh does
+// no name look-ups; while nothing changes the refresh slows to 10 Hz and
+// takes its pace again at the first change. Paints by name from other
+// threads are only recorded until the next refresh.
 class CDevicePageUI : public QWidget, public IDevicePage
 {
     Q_OBJECT
 public:
     static constexpr int kRefreshMs = 33;
+    static constexpr int kIdleRefreshMs = 100;
+    // Unchanged refreshes before the refresh slows down.
+    static constexpr int kIdleAfter = 30;
 
     explicit CDevicePageUI(QWidget *content, QWidget *parent = nullptr);
     ~CDevicePageUI() override;
 
     QWidget *Content() const { return m_content; }
+    // Puts the page's layout on a page made without one. Building the layout
+    // with the page as its parent (the page already in the window) styles
+    // every control once, where moving a finished tree into the window
+    // would style it all again.
+    void SetContent(QWidget *content);
     // What the refresh calls first to have the zones painted (UI thread).
     void SetPreviewSource(std::function<void()> source) { m_previewSource = std::move(source); }
     // True while the refresh runs (the page is shown).
@@ -40,6 +53,10 @@ public:
     // Any thread.
     void PaintLightButton(const std::string &name, std::uint8_t red, std::uint8_t green,
                           std::uint8_t blue, std::uint8_t level) override;
+    void BindLightButtons(const std::vector<std::string> &names) override;
+    // UI thread (the preview source runs on the refresh).
+    void PaintLightZones(const std::vector<std::string> &names,
+                         std::span<const std::uint32_t> packed) override;
     void ShowButton(const std::string &name) override;
     bool IsButtonVisible(const std::string &name) override;
     bool SelectTab(const std::string &layout, int index) override;
@@ -63,6 +80,7 @@ private:
     CDeviceKeyButtonUI *Button(const std::string &name) const;
     CDeviceKeyButtonUI *Button(const QString &name) const;
     void Refresh();
+    static bool ShowPacked(CDeviceKeyButtonUI &button, std::uint32_t packed);
 
     QWidget *m_content;
     QTimer m_refresh;
@@ -70,7 +88,10 @@ private:
     std::function<void()> m_previewSource;
     std::mutex m_paintLock;
     std::unordered_map<std::string, std::uint32_t> m_pending; // name -> RGB | level << 24
-    std::unordered_map<std::string, std::uint32_t> m_shown;
+    std::vector<CDeviceKeyButtonUI *> m_zoneButtons;          // by zone, null where none
+    std::vector<std::uint32_t> m_zoneShown;                   // what the zone path last put there
+    int m_unchangedRefreshes = 0;
+    int m_changes = 0; // lights changed since the last refresh
     std::array<int, 3> m_panelColor{};
     std::atomic<bool> m_refreshQueued{false};
 };

@@ -56,15 +56,18 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
     CDialogBuilder builder;
     auto *powerTree = builder.Create(kPowerLayout, Callback());
     QWidget *entryTree = builder.Create(row.entryLayout, Callback());
-    QWidget *pageTree = builder.Create(pageRow.pageLayout, Callback());
+    // The page is built where it stays, so its controls are styled once.
+    auto *page = new CDevicePageUI(nullptr, pages);
+    QWidget *pageTree = builder.Create(pageRow.pageLayout, Callback(), page);
     auto device = AppRules::CreateFamilyDevice(rowIndex);
     if (powerTree == nullptr || entryTree == nullptr || pageTree == nullptr || !device) {
         Trace("device entry of %s could not be built", row.familyName);
         delete powerTree;
         delete entryTree;
-        delete pageTree;
+        delete page;
         return false;
     }
+    page->SetContent(pageTree);
     auto family = std::make_unique<Family>();
     family->row = rowIndex;
     family->power = qobject_cast<CMpDevicePowerUI *>(powerTree);
@@ -77,7 +80,7 @@ bool CMainWnd::CreateEntry(int rowIndex, int variant)
         family->power->ShowPowerLayout(pageRow.powerLayoutShown != 0);
     }
 
-    family->page = new CDevicePageUI(pageTree);
+    family->page = page;
     family->device = std::move(device);
     CIlvaneUSBDevice &dev = *family->device;
     dev.ApplyCatalogueRow(rowIndex);

@@ -101,7 +101,18 @@ bool CPerfProbe::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (watched == &m_window && m_firstWindowMs < 0) {
         m_firstWindowMs = SinceT0Ms();
+        // The process's own CPU time until then does not depend much on
+        // what else the machine runs.
+        m_firstWindowCpuMs = CpuSeconds("/proc/self/stat") * 1000.0;
+        m_firstWindowUiCpuMs =
+            CpuSeconds("/proc/self/task/" + std::to_string(getpid()) + "/stat") * 1000.0;
         m_window.removeEventFilter(this);
+        if (m_scenario == "start") {
+            // Only the start is measured: the figures are written as soon as
+            // the window has painted.
+            QTimer::singleShot(0, this, [this] { EndWindow(); });
+            m_begin = TakeSample();
+        }
     }
     if (m_measuring) {
         ++m_paints;
@@ -117,6 +128,10 @@ bool CPerfProbe::eventFilter(QObject *watched, QEvent *event)
 // light frame.
 void CPerfProbe::WatchStart()
 {
+    if (m_scenario == "start") {
+        m_watch.stop();
+        return;
+    }
     const int shownRow = AppRules::RowOfFamilyWord(m_page);
     bool allLive = m_firstWindowMs >= 0;
     int expected = 0;
@@ -304,6 +319,8 @@ void CPerfProbe::EndWindow()
     root["widgetPaintsPerSecond"] = double(m_paints) / wall;
     root["windowPaintsPerSecond"] = double(m_windowPaints) / wall;
     root["firstWindowMs"] = m_firstWindowMs;
+    root["firstWindowCpuMs"] = m_firstWindowCpuMs;
+    root["firstWindowUiCpuMs"] = m_firstWindowUiCpuMs;
     root["rssKiB"] = int(StatusValue("/proc/self/status", "VmRSS"));
     root["peakRssKiB"] = int(StatusValue("/proc/self/status", "VmHWM"));
     root["qtQuickLoaded"] = false;

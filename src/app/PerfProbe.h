@@ -25,7 +25,8 @@ class CDeviceModel;
 //                             frame cadence, memory; "silent-device": the
 //                             device stops answering (a wireless one's
 //                             receiver) and the longest stall of the UI
-//                             thread is measured
+//                             thread is measured; "start": only start-up
+//                             and memory, ending at the first paint
 //   VORNEL_PERF_KEYBOARD_EFFECT=N  the keyboard's effect while streaming
 //                             (default 29, audio-reactive)
 //
@@ -79,6 +80,8 @@ private:
     QTimer m_watch;
     QElapsedTimer m_clock;
     double m_firstWindowMs = -1;
+    double m_firstWindowCpuMs = -1;
+    double m_firstWindowUiCpuMs = -1;
     std::map<std::string, double> m_appearedMs;
     std::map<std::string, double> m_liveMs;
 

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -140,6 +141,9 @@ int RunScreenshot(CMainWnd &window, const CommandLine &command)
 
 int main(int argc, char **argv)
 {
+    // Few threads allocate and none much: two malloc arenas instead of one
+    // per thread keep several megabytes of half-used arenas out of memory.
+    mallopt(M_ARENA_MAX, 2);
     const CommandLine command = ParseCommandLine(argc, argv);
     if (!command.error.empty()) {
         std::fprintf(stderr, "vornel: %s\n", command.error.c_str());

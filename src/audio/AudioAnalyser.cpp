@@ -22,9 +22,9 @@ CAudioAnalyser::CAudioAnalyser()
     fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
     m_out = out;
     std::lock_guard lock(PlannerLock());
-    // Measuring once picks the fastest algorithm for this machine; FFTW keeps
-    // what it learnt for the next plan of the same size in the process.
-    m_plan = fftw_plan_dft_r2c_1d(n, m_in, out, FFTW_MEASURE);
+    // An estimated plan: measuring the fastest one costs more start-up time
+    // (and memory) than a transform of this size ever takes back.
+    m_plan = fftw_plan_dft_r2c_1d(n, m_in, out, FFTW_ESTIMATE);
 }
 
 CAudioAnalyser::~CAudioAnalyser()

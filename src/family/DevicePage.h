@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,24 @@ public:
     // Paints a light button with a colour (red, green, blue) at a level 0-255.
     virtual void PaintLightButton(const std::string &name, std::uint8_t red, std::uint8_t green,
                                   std::uint8_t blue, std::uint8_t level) = 0;
+    // The light buttons of the zones (names[n] for zone n, empty where a zone
+    // has none), told once the device has found them on the page.
+    virtual void BindLightButtons(const std::vector<std::string> &names) { (void)names; }
+    // The preview of every zone at once: packed[n] (R | G << 8 | B << 16 |
+    // level << 24) on the light button names[n], skipping zones without a
+    // button or whose button is hidden. A page that has the buttons bound
+    // paints them without looking names up.
+    virtual void PaintLightZones(const std::vector<std::string> &names,
+                                 std::span<const std::uint32_t> packed)
+    {
+        for (std::size_t n = 0; n < names.size() && n < packed.size(); ++n) {
+            if (names[n].empty() || !IsButtonVisible(names[n]))
+                continue;
+            const std::uint32_t p = packed[n];
+            PaintLightButton(names[n], std::uint8_t(p), std::uint8_t(p >> 8), std::uint8_t(p >> 16),
+                             std::uint8_t(p >> 24));
+        }
+    }
     virtual void ShowButton(const std::string &name) = 0;
     virtual bool IsButtonVisible(const std::string &name) = 0;
 

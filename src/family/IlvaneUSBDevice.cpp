@@ -14,6 +14,8 @@
 #include "profile/ProfileStore.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <strings.h>
 
 namespace {
@@ -110,6 +112,7 @@ void CIlvaneUSBDevice::InitDevicePage()
             m_page->ShowButton(name);
         }
     }
+    m_page->BindLightButtons(m_lightButtons);
 }
 
 // The shared effects draw the current selection into every zone.
@@ -194,14 +197,11 @@ void CIlvaneUSBDevice::PaintLightButtons()
 {
     if (m_page == nullptr)
         return;
-    const int zones = m_zones.ZoneCount();
-    for (int i = 0; i < zones && i < int(m_lightButtons.size()); ++i) {
-        const std::string &name = m_lightButtons[i];
-        if (name.empty() || !m_page->IsButtonVisible(name))
-            continue;
-        const ZoneLight zone = m_zones.Zone(i);
-        m_page->PaintLightButton(name, zone.red, zone.green, zone.blue, zone.level);
-    }
+    const std::size_t zones = std::min(std::size_t(m_zones.ZoneCount()), m_lightButtons.size());
+    std::array<std::uint32_t, CZoneState::kMaxZones> packed{};
+    for (std::size_t i = 0; i < zones; ++i)
+        packed[i] = m_zones.GetZoneState(int(i));
+    m_page->PaintLightZones(m_lightButtons, std::span(packed).first(zones));
 }
 
 void CIlvaneUSBDevice::SetZoneState(int zone, std::uint32_t packed)

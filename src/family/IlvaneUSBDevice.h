@@ -181,6 +181,7 @@ public:
     int SelectedKey() const { return m_selectedKey; }
     const std::string &KeyButton(int n) const;
     const std::string &LightButton(int n) const;
+    const std::vector<std::string> &LightButtons() const { return m_lightButtons; }
 
     // The software-lighting flag; switching it on for the wired keyboard also
     // takes the lighting control of the keyboard (command 0x1C).

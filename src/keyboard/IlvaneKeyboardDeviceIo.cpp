@@ -6,6 +6,8 @@
 #include "platform/MainWindowPort.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -285,17 +287,14 @@ void CIlvaneKeyboardDevice::PaintLightPreview()
     IDevicePage *page = Page();
     if (page == nullptr)
         return;
+    // Off the lighting tab the keys show dark.
     const bool lit = GetFunctionPage() == 1;
-    for (int p = 0; p < kKeyPositionCount; ++p) {
-        const std::string &name = LightButton(p);
-        if (name.empty() || !page->IsButtonVisible(name))
-            continue;
-        const ZoneLight zone = Zones().Zone(p);
-        if (lit)
-            page->PaintLightButton(name, zone.red, zone.green, zone.blue, zone.level);
-        else
-            page->PaintLightButton(name, 0, 0, 0, 0);
-    }
+    const std::size_t keys = std::min(std::size_t(kKeyPositionCount), LightButtons().size());
+    std::array<std::uint32_t, kKeyPositionCount> packed{};
+    if (lit)
+        for (std::size_t p = 0; p < keys; ++p)
+            packed[p] = Zones().GetZoneState(int(p));
+    page->PaintLightZones(LightButtons(), std::span(packed).first(keys));
 }
 
 std::chrono::milliseconds CIlvaneKeyboardDevice::LightStreamPeriod()

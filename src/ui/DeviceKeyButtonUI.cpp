@@ -13,18 +13,19 @@ CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void CDeviceKeyButtonUI::SetLight(bool shown, QColor colour, int opacity)
+bool CDeviceKeyButtonUI::SetLight(bool shown, QColor colour, int opacity)
 {
     const QColor next = colour.isValid() ? colour : m_lightColour;
     const int nextOpacity = std::clamp(opacity, 0, 255);
     if (shown == m_lightShown && next == m_lightColour && nextOpacity == m_lightOpacity)
-        return;
+        return false;
     if (next != m_lightColour)
         m_tinted = QPixmap();
     m_lightShown = shown;
     m_lightColour = next;
     m_lightOpacity = nextOpacity;
     update();
+    return true;
 }
 
 void CDeviceKeyButtonUI::SetLightImage(const QString &image)

@@ -26,7 +26,8 @@ public:
 
     static QString ClassName() { return QStringLiteral("DeviceKeyButton"); }
 
-    void SetLight(bool shown, QColor colour = QColor(), int opacity = 255);
+    // Returns whether anything changed (only then is the button repainted).
+    bool SetLight(bool shown, QColor colour = QColor(), int opacity = 255);
     bool IsLightShown() const { return m_lightShown; }
     QColor LightColor() const { return m_lightColour; }
 

@@ -249,6 +249,35 @@ TEST_F(MainWndTest, LightPreviewRepaintsOnlyWhatChanged)
     EXPECT_EQ(page->ApplyLightPaints(), 0);
 }
 
+TEST_F(MainWndTest, LightPreviewByZoneFollowsPaintsByName)
+{
+    ASSERT_TRUE(m_window->WindowInit());
+    const int row = catalogue::DeviceRowOfType(kTypeMouse);
+    CDevicePageUI *page = m_window->PageOfRow(row);
+    CIlvaneUSBDevice *device = m_window->DeviceOfRow(row);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(device, nullptr);
+    const std::vector<std::string> &names = device->LightButtons();
+    ASSERT_GT(names.size(), 3u);
+    ASSERT_FALSE(names[3].empty());
+    const QString light3 = QString::fromStdString(names[3]);
+    page->ApplyLightPaints();
+    std::vector<std::uint32_t> zones(names.size(), 0xFF102030u);
+    page->PaintLightZones(names, zones);
+    EXPECT_EQ(page->ShownLight(light3), QColor(0x30, 0x20, 0x10));
+    // A paint by name (the white of a page being set up) changes the button;
+    // the same zones painted again put their colour back.
+    page->PaintLightButton(names[3], 255, 255, 255, 255);
+    page->ApplyLightPaints();
+    EXPECT_EQ(page->ShownLight(light3), QColor(Qt::white));
+    page->PaintLightZones(names, zones);
+    EXPECT_EQ(page->ShownLight(light3), QColor(0x30, 0x20, 0x10));
+    // A zone list of another shape goes by name.
+    page->PaintLightZones({names[3]}, std::vector<std::uint32_t>{0xFF010203u});
+    page->ApplyLightPaints();
+    EXPECT_EQ(page->ShownLight(light3), QColor(3, 2, 1));
+}
+
 TEST(AppRules, WorkToolBlockIsByteExact)
 {
     const auto block = AppRules::WorkToolBlock();
