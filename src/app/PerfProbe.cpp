@@ -57,6 +57,19 @@ QJsonObject Cadence(const std::vector<std::int64_t> &times, double seconds)
     return o;
 }
 
+// The keyboard streams only its audio-reactive and external-colour effects:
+// it is measured with the audio-reactive one.
+void SelectStreamedKeyboardEffect(CMainWnd &window)
+{
+    auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(
+        window.DeviceOfRow(AppRules::RowOfFamilyWord("keyboard")));
+    if (keyboard == nullptr || keyboard->LightSelection().selectItem == kAudioEffect)
+        return;
+    LightInfoRecord selection = keyboard->LightSelection();
+    selection.selectItem = kAudioEffect;
+    keyboard->SetLightInfo(selection);
+}
+
 } // namespace
 
 CPerfProbe *CPerfProbe::FromEnvironment(CMainWnd &window, CDemoSession *demo)
@@ -146,17 +159,8 @@ void CPerfProbe::WatchStart()
         return;
     m_watch.stop();
     (void)expected;
-    if (m_scenario == "stream") {
-        // The keyboard streams only its audio-reactive and external-colour
-        // effects: measure it with the audio-reactive one.
-        auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(
-            m_window.DeviceOfRow(AppRules::RowOfFamilyWord("keyboard")));
-        if (keyboard != nullptr) {
-            LightInfoRecord selection = keyboard->LightSelection();
-            selection.selectItem = kAudioEffect;
-            keyboard->SetLightInfo(selection);
-        }
-    }
+    if (m_scenario == "stream")
+        SelectStreamedKeyboardEffect(m_window);
     QTimer::singleShot(kSettleMs, this, [this] { BeginWindow(); });
 }
 
@@ -207,6 +211,10 @@ CPerfProbe::Sample CPerfProbe::TakeSample()
 
 void CPerfProbe::BeginWindow()
 {
+    // The keyboard's connection reads its effect back from the keyboard;
+    // when that came after the selection above, it is made again.
+    if (m_scenario == "stream")
+        SelectStreamedKeyboardEffect(m_window);
     DrainFrames();
     m_frameTimes.clear();
     if (m_scenario == "silent-device" && m_demo != nullptr) {
