@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -73,6 +74,8 @@ CPerfProbe::CPerfProbe(CMainWnd &window, CDemoSession *demo)
     m_page = Env("VORNEL_PERF_PAGE", "mouse");
     m_scenario = Env("VORNEL_PERF_SCENARIO", "stream");
     m_seconds = std::max(1, std::atoi(Env("VORNEL_PERF_SECONDS", "30").c_str()));
+    m_keyboardEffect =
+        std::atoi(Env("VORNEL_PERF_KEYBOARD_EFFECT", std::to_string(kAudioEffect).c_str()).c_str());
     const std::string t0 = Env("VORNEL_PERF_T0");
     m_t0Ns = t0.empty() ? MonotonicNs() : std::stoll(t0);
     m_clock.start();
@@ -146,17 +149,7 @@ void CPerfProbe::WatchStart()
         return;
     m_watch.stop();
     (void)expected;
-    if (m_scenario == "stream") {
-        // The keyboard streams only its audio-reactive and external-colour
-        // effects: measure it with the audio-reactive one.
-        auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(
-            m_window.DeviceOfRow(AppRules::RowOfFamilyWord("keyboard")));
-        if (keyboard != nullptr) {
-            LightInfoRecord selection = keyboard->LightSelection();
-            selection.selectItem = kAudioEffect;
-            keyboard->SetLightInfo(selection);
-        }
-    }
+    ApplyKeyboardEffect();
     QTimer::singleShot(kSettleMs, this, [this] { BeginWindow(); });
 }
 
@@ -171,35 +164,61 @@ long CPerfProbe::StatusValue(const std::string &file, const char *key)
     return 0;
 }
 
+// utime + stime of a /proc stat file, in seconds.
+double CPerfProbe::CpuSeconds(const std::string &statFile)
+{
+    std::ifstream in(statFile);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = all.rfind(')');
+    if (close == std::string::npos || close + 2 > all.size())
+        return 0;
+    std::istringstream fields(all.substr(close + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> f; ++i) {
+        if (i == 14)
+            utime = std::atol(f.c_str());
+        if (i == 15) {
+            stime = std::atol(f.c_str());
+            break;
+        }
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The keyboard streams only its audio-reactive and external-colour effects:
+// it is measured with the audio-reactive one unless VORNEL_PERF_KEYBOARD_EFFECT
+// names another (an animated one shows what the page's preview costs). Set
+// again when the window begins, in case reading the device back replaced it.
+void CPerfProbe::ApplyKeyboardEffect()
+{
+    if (m_scenario != "stream")
+        return;
+    auto *keyboard = dynamic_cast<CIlvaneKeyboardDevice *>(
+        m_window.DeviceOfRow(AppRules::RowOfFamilyWord("keyboard")));
+    if (keyboard == nullptr)
+        return;
+    LightInfoRecord selection = keyboard->LightSelection();
+    if (selection.selectItem == m_keyboardEffect)
+        return;
+    selection.selectItem = m_keyboardEffect;
+    keyboard->SetLightInfo(selection);
+}
+
 CPerfProbe::Sample CPerfProbe::TakeSample()
 {
     Sample s;
     s.wallSeconds = double(MonotonicNs()) / 1e9;
-    {
-        std::ifstream in("/proc/self/stat");
-        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t close = all.rfind(')');
-        std::istringstream fields(all.substr(close + 2));
-        std::string f;
-        long utime = 0, stime = 0;
-        for (int i = 3; fields >> f; ++i) {
-            if (i == 14)
-                utime = std::atol(f.c_str());
-            if (i == 15) {
-                stime = std::atol(f.c_str());
-                break;
-            }
-        }
-        s.cpuSeconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-    }
+    s.cpuSeconds = CpuSeconds("/proc/self/stat");
     const QDir tasks("/proc/self/task");
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const std::string base = "/proc/self/task/" + tid.toStdString();
         ThreadSample t;
         std::ifstream comm(base + "/comm");
         std::getline(comm, t.name);
-        t.switches = StatusValue(base + "/status", "voluntary_ctxt_switches") +
-                     StatusValue(base + "/status", "nonvoluntary_ctxt_switches");
+        t.sleeps = StatusValue(base + "/status", "voluntary_ctxt_switches");
+        t.preemptions = StatusValue(base + "/status", "nonvoluntary_ctxt_switches");
+        t.cpuSeconds = CpuSeconds(base + "/stat");
         s.threads[tid.toInt()] = t;
     }
     return s;
@@ -207,6 +226,7 @@ CPerfProbe::Sample CPerfProbe::TakeSample()
 
 void CPerfProbe::BeginWindow()
 {
+    ApplyKeyboardEffect();
     DrainFrames();
     m_frameTimes.clear();
     if (m_scenario == "silent-device" && m_demo != nullptr) {
@@ -271,8 +291,16 @@ void CPerfProbe::EndWindow()
     QJsonObject root;
     root["scenario"] = QString::fromStdString(m_scenario);
     root["page"] = QString::fromStdString(m_page);
+    root["keyboardEffect"] = m_keyboardEffect;
     root["seconds"] = wall;
     root["cpuPercent"] = 100.0 * (end.cpuSeconds - m_begin.cpuSeconds) / wall;
+    root["cpuSeconds"] = end.cpuSeconds - m_begin.cpuSeconds;
+    root["widgets"] = int(QApplication::allWidgets().size());
+    {
+        double load[3] = {0, 0, 0};
+        if (getloadavg(load, 3) == 3)
+            root["loadAverage"] = QJsonArray{load[0], load[1], load[2]};
+    }
     root["widgetPaintsPerSecond"] = double(m_paints) / wall;
     root["windowPaintsPerSecond"] = double(m_windowPaints) / wall;
     root["firstWindowMs"] = m_firstWindowMs;
@@ -294,15 +322,20 @@ void CPerfProbe::EndWindow()
     }
     QJsonArray threads;
     double totalWakes = 0;
+    // A wake-up is a sleep the thread went into (a voluntary switch);
+    // preemptions depend on what else the machine runs and are kept apart.
     for (const auto &[tid, t] : end.threads) {
         const auto before = m_begin.threads.find(tid);
-        const long start = before != m_begin.threads.end() ? before->second.switches : 0;
-        const double rate = double(t.switches - start) / wall;
+        const bool known = before != m_begin.threads.end();
+        const double rate = double(t.sleeps - (known ? before->second.sleeps : 0)) / wall;
         totalWakes += rate;
         QJsonObject o;
         o["tid"] = tid;
-        o["name"] = QString::fromStdString(t.name);
+        o["name"] = QString::fromStdString(tid == getpid() ? std::string("ui") : t.name);
         o["wakeupsPerSecond"] = rate;
+        o["preemptionsPerSecond"] =
+            double(t.preemptions - (known ? before->second.preemptions : 0)) / wall;
+        o["cpuPercent"] = 100.0 * (t.cpuSeconds - (known ? before->second.cpuSeconds : 0)) / wall;
         threads.append(o);
     }
     root["threads"] = threads;

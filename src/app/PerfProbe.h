@@ -26,6 +26,8 @@ class CDeviceModel;
 //                             device stops answering (a wireless one's
 //                             receiver) and the longest stall of the UI
 //                             thread is measured
+//   VORNEL_PERF_KEYBOARD_EFFECT=N  the keyboard's effect while streaming
+//                             (default 29, audio-reactive)
 //
 // CPU time and context switches come from /proc/self, frame times from the
 // emulated devices' logs (drained while measuring, so the logs stay small).
@@ -44,7 +46,9 @@ private:
     struct ThreadSample
     {
         std::string name;
-        long switches = 0;
+        long sleeps = 0;
+        long preemptions = 0;
+        double cpuSeconds = 0;
     };
     struct Sample
     {
@@ -53,8 +57,10 @@ private:
         std::map<int, ThreadSample> threads;
     };
     static Sample TakeSample();
+    static double CpuSeconds(const std::string &statFile);
     static long StatusValue(const std::string &file, const char *key);
     void WatchStart();
+    void ApplyKeyboardEffect();
     void BeginWindow();
     void EndWindow();
     void DrainFrames();
@@ -67,6 +73,7 @@ private:
     std::string m_page;
     std::string m_scenario;
     int m_seconds = 30;
+    int m_keyboardEffect = 0;
     std::int64_t m_t0Ns = 0;
 
     QTimer m_watch;

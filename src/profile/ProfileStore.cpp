@@ -181,7 +181,9 @@ bool CProfileStore::SelectProfile(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_items.size()))
         return false;
-    return SelectProfileByUUID(m_items[index].uuid);
+    // A copy: selecting re-reads the list, which replaces the items.
+    const std::string uuid = m_items[index].uuid;
+    return SelectProfileByUUID(uuid);
 }
 
 bool CProfileStore::SelectProfileByUUID(const std::string &uuid)

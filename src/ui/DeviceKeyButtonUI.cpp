@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
@@ -14,16 +15,22 @@ CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
 
 void CDeviceKeyButtonUI::SetLight(bool shown, QColor colour, int opacity)
 {
+    const QColor next = colour.isValid() ? colour : m_lightColour;
+    const int nextOpacity = std::clamp(opacity, 0, 255);
+    if (shown == m_lightShown && next == m_lightColour && nextOpacity == m_lightOpacity)
+        return;
+    if (next != m_lightColour)
+        m_tinted = QPixmap();
     m_lightShown = shown;
-    if (colour.isValid())
-        m_lightColour = colour;
-    m_lightOpacity = std::clamp(opacity, 0, 255);
+    m_lightColour = next;
+    m_lightOpacity = nextOpacity;
     update();
 }
 
 void CDeviceKeyButtonUI::SetLightImage(const QString &image)
 {
     m_lightImage = image;
+    m_tinted = QPixmap();
     update();
 }
 
@@ -47,38 +54,106 @@ void CDeviceKeyButtonUI::SetSelected(bool selected)
     update();
 }
 
+bool CDeviceKeyButtonUI::HasOwnLook() const
+{
+    return !text().isEmpty() || !icon().isNull() || property("styleClass").isValid();
+}
+
+CDeviceKeyButtonUI::LookKey CDeviceKeyButtonUI::CurrentLookKey() const
+{
+    LookKey key;
+    key.size = size();
+    key.ratio = devicePixelRatioF();
+    key.text = text();
+    key.state = (isEnabled() ? 1 : 0) | (isDown() ? 2 : 0) | (isChecked() ? 4 : 0) |
+                (underMouse() ? 8 : 0) | (hasFocus() ? 16 : 0) | (isFlat() ? 32 : 0);
+    return key;
+}
+
+// Style, palette, font, language or enabled state: the cached look is stale.
+void CDeviceKeyButtonUI::changeEvent(QEvent *event)
+{
+    m_look = QPixmap();
+    QPushButton::changeEvent(event);
+}
+
+bool CDeviceKeyButtonUI::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DynamicPropertyChange:
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::Resize:
+        m_look = QPixmap();
+        break;
+    default:
+        break;
+    }
+    return QPushButton::event(event);
+}
+
+void CDeviceKeyButtonUI::PaintLook(QPainter &painter)
+{
+    const LookKey key = CurrentLookKey();
+    if (m_look.isNull() || !(key == m_lookKey)) {
+        // What QPushButton paints, drawn once into a picture.
+        QPixmap look(key.size * key.ratio);
+        look.setDevicePixelRatio(key.ratio);
+        look.fill(Qt::transparent);
+        QPainter into(&look);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        style()->drawControl(QStyle::CE_PushButton, &option, &into, this);
+        into.end();
+        m_look = look;
+        m_lookKey = key;
+    }
+    painter.drawPixmap(0, 0, m_look);
+}
+
+void CDeviceKeyButtonUI::PaintLight(QPainter &painter)
+{
+    const QRect area = rect();
+    if (m_lightImage.isEmpty()) {
+        QColor glow = m_lightColour;
+        glow.setAlpha(m_lightOpacity);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(glow, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(area).adjusted(1, 1, -1, -1), 4, 4);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (m_tinted.isNull() || m_tinted.size() != area.size() * ratio ||
+        m_tinted.devicePixelRatio() != ratio) {
+        // The light picture works as a mask filled with the light colour.
+        QPixmap tinted(area.size() * ratio);
+        tinted.setDevicePixelRatio(ratio);
+        tinted.fill(Qt::transparent);
+        QPainter mask(&tinted);
+        CSkinResources::Instance().Draw(mask, QRect(QPoint(), area.size()), m_lightImage);
+        mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        mask.fillRect(QRect(QPoint(), area.size()), m_lightColour);
+        mask.end();
+        m_tinted = tinted;
+    }
+    painter.setOpacity(m_lightOpacity / 255.0);
+    painter.drawPixmap(area.topLeft(), m_tinted);
+    painter.setOpacity(1.0);
+}
+
 void CDeviceKeyButtonUI::paintEvent(QPaintEvent *event)
 {
-    QPushButton::paintEvent(event);
+    (void)event;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    CSkinResources &skin = CSkinResources::Instance();
-    if (m_lightShown && m_lightColour.isValid()) {
-        const QRect area = rect();
-        if (m_lightImage.isEmpty()) {
-            QColor glow = m_lightColour;
-            glow.setAlpha(m_lightOpacity);
-            painter.setPen(QPen(glow, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(area).adjusted(1, 1, -1, -1), 4, 4);
-        } else {
-            // The light picture works as a mask filled with the light colour.
-            QPixmap tinted(area.size() * devicePixelRatioF());
-            tinted.setDevicePixelRatio(devicePixelRatioF());
-            tinted.fill(Qt::transparent);
-            QPainter mask(&tinted);
-            skin.Draw(mask, QRect(QPoint(), area.size()), m_lightImage);
-            mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            mask.fillRect(QRect(QPoint(), area.size()), m_lightColour);
-            mask.end();
-            painter.setOpacity(m_lightOpacity / 255.0);
-            painter.drawPixmap(area.topLeft(), tinted);
-            painter.setOpacity(1.0);
-        }
-    }
+    if (HasOwnLook())
+        PaintLook(painter);
+    if (m_lightShown && m_lightColour.isValid())
+        PaintLight(painter);
     if (!m_keySetHidden)
-        skin.Draw(painter, rect(), m_keySetImage);
+        CSkinResources::Instance().Draw(painter, rect(), m_keySetImage);
     if (m_selected) {
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(0x00, 0x99, 0xFF), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QPushButton>
 
 // One key or button of a device picture. Over the button's own look it draws
 // the key's light ("lightimage" tinted with the light colour and opacity) and
 // the key-set mark ("keysetimage"); a selected key gets a frame. A double
 // click reports "dbclick".
+//
+// The light preview repaints these buttons many times a second, so painting
+// is kept cheap: a button with nothing of its own to show (no text, icon or
+// style class: a light of the picture) skips the styled button look, the
+// styled look of the others is drawn once per state and reused, and the
+// tinted light is made again only when its colour or size changes.
 class CDeviceKeyButtonUI : public QPushButton
 {
     Q_OBJECT
@@ -31,6 +38,8 @@ public:
     bool IsSelected() const { return m_selected; }
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -43,4 +52,22 @@ private:
     int m_lightOpacity = 255;
     bool m_keySetHidden = true;
     bool m_selected = false;
+
+    // What the cached look was drawn for; a change of any of it draws again.
+    struct LookKey
+    {
+        QSize size;
+        qreal ratio = 1;
+        QString text;
+        int state = 0;
+        bool operator==(const LookKey &) const = default;
+    };
+    bool HasOwnLook() const;
+    LookKey CurrentLookKey() const;
+    void PaintLook(QPainter &painter);
+    void PaintLight(QPainter &painter);
+
+    QPixmap m_look;
+    LookKey m_lookKey;
+    QPixmap m_tinted;
 };

@@ -10,6 +10,7 @@
 #include "ui/TextResources.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUiLoader>
@@ -17,14 +18,38 @@
 
 namespace {
 
-class CLoader : public QUiLoader
+// The layouts use Qt's own widgets and ours only: no designer plugin may be
+// loaded (one of them pulls QtQuick and QML into the process). QUiLoader
+// loads every plugin of "<library path>/designer" as it is constructed, so
+// the library paths are empty while it is; nothing else loads a plugin on
+// the UI thread meanwhile.
+class CEmptyLibraryPaths
+{
+protected:
+    CEmptyLibraryPaths() : m_saved(QCoreApplication::libraryPaths())
+    {
+        QCoreApplication::setLibraryPaths({});
+    }
+    ~CEmptyLibraryPaths() { RestoreLibraryPaths(); }
+    void RestoreLibraryPaths()
+    {
+        if (m_restored)
+            return;
+        m_restored = true;
+        QCoreApplication::setLibraryPaths(m_saved);
+    }
+
+private:
+    const QStringList m_saved;
+    bool m_restored = false;
+};
+
+class CLoader : private CEmptyLibraryPaths, public QUiLoader
 {
 public:
     explicit CLoader(IDialogBuilderCallback *callback) : m_callback(callback)
     {
-        // The layouts use Qt's own widgets and ours only: no designer plugin
-        // is loaded (they would pull whole toolkits such as QtQuick into the
-        // process).
+        RestoreLibraryPaths();
         clearPluginPaths();
         setTranslationEnabled(false);
         setWorkingDirectory(QDir(CSkinResources::Instance().SkinDir()));

@@ -218,6 +218,22 @@ TEST_F(StoreDamage, ADamagedProfileIsSetAsideWhenSavedNeverOverwritten)
     EXPECT_TRUE(fs::is_directory(path));
 }
 
+TEST_F(StoreDamage, SelectingByIndexPicksTheProfileShownWhenTheListGrewMeanwhile)
+{
+    const std::vector<ProfileItem> made = MakeThree();
+    CProfileStore window = Fresh();
+
+    // Another process adds enough profiles that re-reading the list moves
+    // every item the window holds.
+    CProfileStore other = Fresh();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(other.NewProfile());
+
+    ASSERT_TRUE(window.SelectProfile(1));
+    EXPECT_EQ(window.GetSelectedUUID(), made[1].uuid);
+    EXPECT_EQ(window.Items().size(), 23u);
+}
+
 TEST_F(StoreDamage, TheSelectionFollowsItsIdentifierWhenAnotherProcessChangesTheList)
 {
     const std::vector<ProfileItem> made = MakeThree();
