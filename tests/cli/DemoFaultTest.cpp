@@ -1,6 +1,7 @@
-// VORNEL_DEMO_FAULT reaches the demo devices of vornelctl, and `set` under
-// every fault the devices can show tells the truth: a write the device did
-// not take ends with status 1, a message, and the profile as it was.
+// VORNEL_DEMO_FAULT reaches the demo devices of vornelctl, and `set` and
+// `bind` under every fault the devices can show tell the truth: a write the
+// device did not take ends with status 1, a message, and the profile as it
+// was.
 #include "cli/Vornelctl.h"
 #include "device/DeviceLink.h"
 #include "profile/JsonFileUtil.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -48,17 +50,21 @@ std::string SelectedProfileText(const TempDir &data, const std::string &folder)
     return json.readFileText(data / folder / (uuid + ".Json"));
 }
 
-struct Family
+// A command that writes one group, and the command code of its data.
+struct Row
 {
     const char *word;
     const char *folder;
-    const char *setting; // differs from the factory value
+    std::vector<std::string> args; // differs from the factory value
+    const char *code;
 };
 
-const Family kFamilies[] = {
-    {"mouse", "mouse", "dpi.0=1600"},
-    {"keyboard", "keyboard", "brightness=1"},
-    {"mousepad", "MousePad", "brightness=1"},
+const Row kRows[] = {
+    {"mouse", "mouse", {"set", "mouse", "dpi.0=1600"}, "0x06"},
+    {"keyboard", "keyboard", {"set", "keyboard", "brightness=1"}, "0x06"},
+    {"mousepad", "MousePad", {"set", "mousepad", "brightness=1"}, "0x06"},
+    {"mouse", "mouse", {"bind", "mouse", "3", "0x20,0,0x06"}, "0x09"},
+    {"keyboard", "keyboard", {"bind", "keyboard", "10", "0x20,0,0x04"}, "0x09"},
 };
 
 struct Fault
@@ -74,34 +80,34 @@ const Fault kFaults[] = {
 
 } // namespace
 
-TEST(DemoFault, SetUnderEveryFaultFailsHonestlyAndKeepsTheProfile)
+TEST(DemoFault, WritesUnderEveryFaultFailHonestlyAndKeepTheProfile)
 {
-    for (const Family &family : kFamilies) {
+    for (const Row &row : kRows) {
         for (const Fault &fault : kFaults) {
-            SCOPED_TRACE(std::string(family.word) + " " + fault.spec);
+            SCOPED_TRACE(row.args[0] + " " + row.word + " " + fault.spec);
             TempDir data;
             // The profile as the device holds it.
-            ASSERT_EQ(RunDemo(data, "", {"get", family.word}).status, 0);
-            const std::string before = SelectedProfileText(data, family.folder);
+            ASSERT_EQ(RunDemo(data, "", {"get", row.word}).status, 0);
+            const std::string before = SelectedProfileText(data, row.folder);
             ASSERT_FALSE(before.empty());
 
-            const CliRun run = RunDemo(data, std::string(family.word) + ":" + fault.spec + ",on=6",
-                                       {"set", family.word, family.setting});
+            const CliRun run = RunDemo(
+                data, std::string(row.word) + ":" + fault.spec + ",on=" + row.code, row.args);
             if (run.status == 0) {
                 EXPECT_TRUE(fault.mayLand) << "reported done under a fault that refuses it";
                 continue;
             }
             EXPECT_EQ(run.status, 1) << run.err;
             EXPECT_NE(run.err.find("vornelctl: "), std::string::npos) << run.err;
-            EXPECT_EQ(SelectedProfileText(data, family.folder), before) << run.err;
+            EXPECT_EQ(SelectedProfileText(data, row.folder), before) << run.err;
             // Bounded by the link's time-outs (connection and the write's
             // frames), not by the fault.
             EXPECT_LT(run.ms, 10 * 2 * CDeviceLink::kWiredTimeoutMs) << run.err;
 
             // Without the fault the device takes it, and the profile has it.
-            const CliRun again = RunDemo(data, "", {"set", family.word, family.setting});
+            const CliRun again = RunDemo(data, "", row.args);
             EXPECT_EQ(again.status, 0) << again.err;
-            EXPECT_NE(SelectedProfileText(data, family.folder), before);
+            EXPECT_NE(SelectedProfileText(data, row.folder), before);
         }
     }
 }
