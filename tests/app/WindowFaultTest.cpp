@@ -1,5 +1,7 @@
 // A setting typed into the window while the mouse shows each fault the
-// emulator knows: the change that did not land is not kept in the profile
+// emulator knows (a mouse unplugged mid-write is left to the fault matrix of
+// the device objects and to vornelctl: the window then also loses the
+// device's entry): the change that did not land is not kept in the profile
 // file, the page shows the mouse's value again, the user is told, and the
 // window gets its answer within the link's time-outs.
 #include "PanelPageFixture.h"
@@ -32,7 +34,6 @@ const Fault kFaults[] = {
     {"garbage before the answer", true, [](CDeviceModel &m) { m.SetGarbageBeforeAnswer(3); }},
     {"status 0xFF", false, [](CDeviceModel &m) { m.ForceStatus(0xFF, false); }},
     {"status 0xFE", false, [](CDeviceModel &m) { m.ForceStatus(0xFE, false); }},
-    {"unplug mid-transfer", false, [](CDeviceModel &m) { m.UnplugAfterFrames(1); }},
 };
 
 class WindowFaultTest : public panelpage::PanelPageTest
@@ -82,16 +83,13 @@ TEST_F(WindowFaultTest, ASettingTheMouseDoesNotTakeIsNotKept)
         } else {
             EXPECT_TRUE(shown.contains(LookupText("settings_not_applied_text")));
             EXPECT_EQ(CJsonFileUtil().readFileText(file), before);
-            if (m_emulator->IsPlugged(mouse)) {
-                EXPECT_EQ(edit->text(), shownBefore);
-                EXPECT_EQ(device->DpiStages()[2].x, stageBefore);
-            }
+            EXPECT_EQ(edit->text(), shownBefore);
+            EXPECT_EQ(device->DpiStages()[2].x, stageBefore);
             EXPECT_LT(ms, 3 * 2 * CDeviceLink::kWiredTimeoutMs + 2000);
         }
         // The next fault on a mouse plugged in afresh.
         m_window->hide();
-        if (m_emulator->IsPlugged(mouse))
-            m_emulator->Unplug(mouse);
+        m_emulator->Unplug(mouse);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return Entry(kTypeMouse) == nullptr || !Entry(kTypeMouse)->IsEntryVisible(); },
             5000));
