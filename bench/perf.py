@@ -159,6 +159,22 @@ def main():
         "%.1f ms median" % statistics.median(gets))
     row("P6 set minus list: the command's own work", "%.1f ms" %
         (statistics.median(sets) - statistics.median(gets)))
+    # From the first frame to the end of the command (file writes included)
+    # against the sum of its frames' round trips, as the emulated mouse saw
+    # them: answering at once, and as late as a device on a 1 ms bus would.
+    for delay in ("0", "1"):
+        delayed = dict(env)
+        delayed["VORNEL_PERF_ANSWER_DELAY_MS"] = delay
+        runs = [run_ctl(ctl, delayed, ["--demo", "set", "mouse", "dpi.2=1600"], out)[1]
+                for _ in range(5)]
+        runs = [r for r in runs if r.get("roundTripsMs")]
+        if runs:
+            ratio = statistics.median(r["commandMs"] / r["roundTripsMs"] for r in runs)
+            row("P6 set: command / round trips, answers after %s ms" % delay,
+                "%.2f (%.2f ms / %.2f ms, %d frames)" %
+                (ratio, statistics.median(r["commandMs"] for r in runs),
+                 statistics.median(r["roundTripsMs"] for r in runs), runs[0]["commandFrames"]),
+                "<= 1.2" if delay == "1" else "")
 
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)

@@ -275,6 +275,8 @@ void RunMouse(bool wireless, bool withProfile, const std::vector<std::uint16_t> 
     mouse.ReadSettingsBack();
     mouse.ReadPowerStatus();
     mouse.WriteCurrentKeyTable();
+    // Connected again: the binding kept by the write meets the table read now.
+    mouse.ReadConnectionData();
     mouse.WriteSettings(0, 1, {1, 1920, 1080, 0, 0});
     for (std::uint16_t code : codes)
         mouse.HandleNotification(code, !wireless);
@@ -310,6 +312,7 @@ void RunKeyboard(bool wireless, bool withProfile, bool allGroups,
         keyboard.ReadCustomGroups();
     keyboard.ReadPowerStatus();
     keyboard.WriteCurrentKeyTable();
+    keyboard.ReadConnectionData();
     keyboard.WriteSettings(0, 0, {});
     for (std::uint16_t code : codes)
         keyboard.HandleNotification(code);

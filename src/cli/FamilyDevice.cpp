@@ -53,6 +53,9 @@ int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredTy
     link.SetLinkMode(wireless ? CDeviceLink::kModeWireless : CDeviceLink::kModeWired);
     link.SetOpen(true);
     profilerollback::Take(word);
+    // One command, one write of the profile file, however many of its
+    // sections the command changes.
+    device.HoldProfileSaves();
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/FamilyData.h"
 #include "platform/SafeFile.h"
+#include "profile/BasicProfiledata.h"
 #include "profile/ProfileStore.h"
 
 #include <filesystem>
@@ -35,6 +36,8 @@ void Take(const std::string &word)
 
 std::string Restore()
 {
+    // A save the device objects still hold back never reaches the file.
+    CBasicProfiledata::DropHeldSaves();
     std::lock_guard guard(g_lock);
     if (g_path.empty())
         return {};

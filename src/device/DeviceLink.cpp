@@ -51,6 +51,13 @@ bool AnswersRequest(const frame::Frame &answer, const frame::Frame &request)
            frame::Offset(answer) == frame::Offset(request);
 }
 
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void TraceFrame(const char *title, std::span<const std::uint8_t> bytes)
 {
     if (TraceEnabled())
@@ -88,6 +95,15 @@ int CDeviceLink::Exchange(std::span<const std::uint8_t> request, std::span<std::
 {
     if (count != nullptr)
         *count = 0;
+    // Only a command that follows an end frame closely waits (before it
+    // marks the link busy, so the light stream goes on meanwhile); the
+    // caller is never the UI thread.
+    if (request.size() > frame::kCodeByte && request[frame::kCodeByte] != cmd::kEnd) {
+        const std::int64_t settled = m_settledAt.load();
+        if (SteadyNs() < settled)
+            std::this_thread::sleep_until(
+                std::chrono::steady_clock::time_point(std::chrono::nanoseconds(settled)));
+    }
     CBusyMark busy(m_busy);
     if (!IsOpen())
         return kLinkNoAnswer;
@@ -169,6 +185,7 @@ int CDeviceLink::ChunkedWrite(std::uint8_t code, std::span<const std::uint8_t> d
         return kLinkNoAnswer;
     if (data.empty())
         return IsOpen() ? kLinkOk : kLinkNoAnswer;
+    m_wroteData.store(true);
     const frame::CPieces pieces(data.size(), pieceSize);
     for (std::size_t i = 0; i < pieces.Count(); ++i) {
         const frame::Piece piece = pieces.At(i);
@@ -217,19 +234,22 @@ int CDeviceLink::Begin()
     // A begin frame whose answer never came may still have opened a
     // transaction on the device; the end frame closes it, so the device is not
     // left waiting inside it. The begin's failure is what the caller hears.
-    if (result == kLinkNoAnswer && IsOpen()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Single(cmd::kEnd);
-    }
+    if (result == kLinkNoAnswer && IsOpen())
+        End();
     return result;
 }
 
 int CDeviceLink::End()
 {
     std::lock_guard command(m_commandLock);
-    // The device needs a moment after the last data frame before it commits.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return Single(cmd::kEnd);
+    // Every data frame of the transaction has been answered, so the device
+    // holds it all: the end frame goes out at once. A device commits what
+    // was written to it after the end frame; the next command waits for that
+    // (an end that closes only reads commits nothing).
+    const int result = Single(cmd::kEnd);
+    if (m_wroteData.exchange(false))
+        m_settledAt.store(SteadyNs() + kCommitSettleNs);
+    return result;
 }
 
 int CDeviceLink::ReadInfo(std::span<std::uint8_t> info)

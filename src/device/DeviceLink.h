@@ -145,6 +145,13 @@ private:
     std::recursive_mutex m_linkLock;
     std::recursive_mutex m_commandLock;
     std::recursive_mutex m_lightLock;
+    // After an end frame the device writes the transaction to its memory;
+    // a command sent within this time could find it still busy.
+    static constexpr std::int64_t kCommitSettleNs = 10'000'000;
+    // Steady-clock time before which no command goes out (set by End).
+    std::atomic<std::int64_t> m_settledAt{0};
+    // Data went to the device since the last end frame.
+    std::atomic<bool> m_wroteData{false};
     std::atomic<int> m_wireless{0};
     std::atomic<std::size_t> m_pieceSize{kWirelessPiece};
 };

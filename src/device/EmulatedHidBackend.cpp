@@ -63,9 +63,14 @@ public:
     {
         std::unique_lock guard(m_lock);
         const auto ready = [this] { return m_cancelled || m_gone || !m_queue.empty(); };
+        // A read that may not wait (the drain before every request) only
+        // looks at the queue: a timed wait, even one already due, would put
+        // the caller to sleep and let the scheduler run something else.
         if (timeoutMs < 0)
             m_changed.wait(guard, ready);
-        else if (!m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready))
+        else if (timeoutMs == 0
+                     ? !ready()
+                     : !m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready))
             return 0;
         if (m_cancelled)
             return 0;

@@ -351,3 +351,10 @@ void CIlvaneUSBDevice::LoadFamilyLightList(CBasicProfiledata &profile, CLightLis
     profile.SetBuiltInLightCount(lightLists.BuiltInCount());
     profile.SetLightDeviceNumber(GetDeviceNumber());
 }
+
+void CIlvaneUSBDevice::HoldProfileSaves()
+{
+    std::lock_guard profile(m_profileLock);
+    if (CBasicProfiledata *data = ProfileData())
+        data->HoldSaves();
+}

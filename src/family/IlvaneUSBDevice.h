@@ -194,11 +194,18 @@ public:
     std::recursive_mutex &ProfileLock() { return m_profileLock; }
     std::recursive_mutex &DeviceLightLock() { return m_lightLock; }
 
+    // From now on the profile file is written once, when this object goes
+    // away (or the profile is loaded again), however many sections change:
+    // for a command that changes several at once (CBasicProfiledata::HoldSaves).
+    void HoldProfileSaves();
+
     // The family's factory default profile and its folder of user data.
     std::filesystem::path DefaultDataFile() const;
     std::filesystem::path UserDataFolder() const;
 
 protected:
+    // The family's profile data object (none in the base).
+    virtual CBasicProfiledata *ProfileData() { return nullptr; }
     // Before each transaction of a wireless device: true when the receiver
     // reports its device present (and the link is open); always true wired.
     bool WirelessGuard();

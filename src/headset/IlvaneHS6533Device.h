@@ -123,6 +123,8 @@ private:
     std::vector<int> EffectCodes() const;
     void ChangeEffect(int from, int to);
 
+    CBasicProfiledata *ProfileData() override { return &m_profile; }
+
     // guarded by the profile lock
     CHs6533Profiledata m_profile;
     CLightLists m_lightLists;

@@ -174,6 +174,8 @@ private:
     std::vector<KeyColor> KeyColoursForProfile() const;
     int WriteGroupBytes(int group, std::span<const std::uint8_t> bytes);
 
+    CBasicProfiledata *ProfileData() override { return &m_profile; }
+
     // guarded by the profile lock
     CKeyboardProfiledata m_profile;
     std::vector<KeyListEntry> m_keyList;

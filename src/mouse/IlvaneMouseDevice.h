@@ -142,6 +142,8 @@ private:
     std::vector<int> EffectCodes() const;
     int MacroCount() const;
 
+    CBasicProfiledata *ProfileData() override { return &m_profile; }
+
     // guarded by the profile lock
     CMouseProfiledata m_profile;
     std::vector<KeyListEntry> m_keyList;

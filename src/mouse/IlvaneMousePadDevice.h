@@ -89,6 +89,8 @@ private:
     void RestartKeyEffects();
     std::vector<int> EffectCodes() const;
 
+    CBasicProfiledata *ProfileData() override { return &m_profile; }
+
     // guarded by the profile lock
     CBasicProfiledata m_profile;
     CLightLists m_lightLists;

@@ -8,6 +8,8 @@
 #include "profile/JsonFields.h"
 #include "profile/ProfileStore.h"
 
+#include <atomic>
+
 namespace fs = std::filesystem;
 using namespace jsonfields;
 
@@ -36,6 +38,8 @@ void PutEntry(Json::Value &file, int index, const Json::Value &entry)
 
 void CBasicProfiledata::SetProfilePath(const fs::path &path)
 {
+    if (!path.empty() && path != m_profilePath)
+        WritePendingSave();
     if (!path.empty())
         m_profilePath = path;
 }
@@ -107,6 +111,7 @@ std::vector<StoreNotice> CBasicProfiledata::TakeNotices()
 
 Json::Value CBasicProfiledata::LoadProfile(const fs::path &path)
 {
+    WritePendingSave();
     m_entry = LoadEntry(path);
     return m_entry;
 }
@@ -127,6 +132,64 @@ Json::Value CBasicProfiledata::LoadLightConfig(const fs::path &path)
 
 void CBasicProfiledata::SaveProfile()
 {
+    if (SavesHeld()) {
+        m_savePending = true;
+        return;
+    }
+    SaveEntryToFile(m_entry, m_profilePath);
+}
+
+namespace {
+
+std::atomic<unsigned> g_dropEpoch{0};
+
+} // namespace
+
+CBasicProfiledata::~CBasicProfiledata()
+{
+    try {
+        WritePendingSave();
+    } catch (...) {
+        // Nothing may leave a destructor; the file keeps what it had.
+    }
+}
+
+void CBasicProfiledata::HoldSaves()
+{
+    if (!SavesHeld()) {
+        m_holdSaves = true;
+        m_savePending = false;
+        m_holdEpoch = g_dropEpoch.load();
+    }
+}
+
+void CBasicProfiledata::ReleaseSaves(bool write)
+{
+    if (write)
+        WritePendingSave();
+    m_holdSaves = false;
+    m_savePending = false;
+}
+
+void CBasicProfiledata::DropHeldSaves()
+{
+    g_dropEpoch.fetch_add(1);
+}
+
+bool CBasicProfiledata::SavesHeld()
+{
+    if (m_holdSaves && m_holdEpoch != g_dropEpoch.load()) {
+        m_holdSaves = false;
+        m_savePending = false;
+    }
+    return m_holdSaves;
+}
+
+void CBasicProfiledata::WritePendingSave()
+{
+    if (!SavesHeld() || !m_savePending)
+        return;
+    m_savePending = false;
     SaveEntryToFile(m_entry, m_profilePath);
 }
 

@@ -30,7 +30,8 @@ class CBasicProfiledata
 {
 public:
     CBasicProfiledata() = default;
-    virtual ~CBasicProfiledata() = default;
+    // Writes a save still held back (see HoldSaves).
+    virtual ~CBasicProfiledata();
     CBasicProfiledata(const CBasicProfiledata &) = delete;
     CBasicProfiledata &operator=(const CBasicProfiledata &) = delete;
 
@@ -68,8 +69,20 @@ public:
     // missing) and remembers path as the light configuration path.
     Json::Value LoadLightConfig(const std::filesystem::path &path);
 
-    // Writes the current entry into the profile file.
+    // Writes the current entry into the profile file (while saves are held,
+    // only notes that it is to be written).
     virtual void SaveProfile();
+    // A command that changes several sections one after another writes the
+    // file once: from HoldSaves on, SaveProfile only notes that a save is
+    // due, and the file is written once by ReleaseSaves, before the entry
+    // is loaded again or the path changes, or when this object goes away.
+    void HoldSaves();
+    // Ends the hold; write false drops the save held back.
+    void ReleaseSaves(bool write = true);
+    // Drops the saves every profile object of the process holds back now
+    // (a command whose device refused the change keeps the file as it was);
+    // their holds end, so later saves are written at once.
+    static void DropHeldSaves();
     // Reads the file at path, puts entry at the device index of its "Device"
     // array and writes it back; other members of the file are kept. A null
     // entry is not written. A damaged file is first set aside (the new one
@@ -140,6 +153,14 @@ protected:
     int m_lightDeviceNumber = 0;
     bool m_lastLoadIntact = false;
     std::vector<StoreNotice> m_notices;
+    bool m_holdSaves = false;
+    bool m_savePending = false;
+    unsigned m_holdEpoch = 0; // DropHeldSaves count when the hold began
+
+    // True while saves are held (a drop since the hold began ends it).
+    bool SavesHeld();
+    // Writes the save held back, if any; the hold goes on.
+    void WritePendingSave();
 
     // Keeps a notice and reports it to the process.
     void Note(const StoreNotice &notice)

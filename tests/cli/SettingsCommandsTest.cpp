@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -189,6 +193,51 @@ TEST_F(SettingsCommandsTest, GetFedBackToSetChangesNothing)
         ASSERT_EQ(set.status, 0) << set.err;
         EXPECT_EQ(DemoMemory(), memory) << "the device memory changed";
         EXPECT_EQ(Run({"get", family}).out, get.out);
+    }
+}
+
+// A set command that changes several sections of a profile writes the
+// profile file once (not once per section, nor again for the read-back).
+TEST_F(SettingsCommandsTest, ASetWritesTheProfileFileOnce)
+{
+    ASSERT_EQ(Run({"--demo-reset", "list"}).status, 0);
+    struct Case
+    {
+        std::vector<std::string> set;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {{"set", "mouse", "dpi.2=1600", "stage=1", "report-rate=500", "effect=breathing"}, "mouse"},
+        {{"set", "keyboard", "effect=breathing", "win-lock=on", "report-rate=500"}, "keyboard"},
+        {{"set", "mousepad", "effect=steady", "color=102030"}, "MousePad"},
+        {{"set", "headset", "eq=4", "mic=55"}, "HD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set[1]);
+        // The family's first profile is made by the first command that reads it.
+        ASSERT_EQ(Run({"get", c.set[1]}).status, 0);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(
+            inotify_add_watch(watch, (m_data / c.folder).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+        const CliRun set = Run(c.set);
+        ASSERT_EQ(set.status, 0) << set.err;
+        std::map<std::string, int> writes;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                const std::string name = event->len > 0 ? event->name : "";
+                // A temporary file renamed over the profile is one write.
+                if (name.ends_with(".Json") && name[0] != '.')
+                    ++writes[name];
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watch);
+        EXPECT_EQ(writes.size(), 1u);
+        for (const auto &[name, count] : writes)
+            EXPECT_EQ(count, 1) << name;
     }
 }
 
