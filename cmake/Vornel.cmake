@@ -25,6 +25,11 @@ function(vornel_qt_library name)
   set_target_properties(vornel_${name} PROPERTIES AUTOMOC ON AUTOUIC OFF AUTORCC ON)
 endfunction()
 
+# The tests run under ThreadSanitizer by scripts/test --sanitize carry the
+# label "threads".
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers/thread-tests.txt VORNEL_THREAD_TESTS
+     REGEX "^[a-z0-9_]+$")
+
 # vornel_test(NAME SOURCES ... [DEPS ...] [QT] [LABELS ...])
 # One test executable per test file. QT tests get a main() that creates a
 # QApplication on the offscreen platform.
@@ -42,6 +47,13 @@ function(vornel_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VORNEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     TIMEOUT 300)
+  if(VORNEL_SANITIZE)
+    # Instrumented code runs several times slower.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  endif()
+  if(name IN_LIST VORNEL_THREAD_TESTS)
+    list(APPEND ARG_LABELS threads)
+  endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -300,8 +300,11 @@ void RegisterMacroRoutes(CRouteContext &context)
         {"macro_btn_uptop", &Ui::MoveEventToTop}, {"macro_btn_downbottom", &Ui::MoveEventToBottom},
         {"macro_btn_delete", &Ui::DeleteEvent},   {"macro_btn_deleteall", &Ui::DeleteAllEvents},
     };
-    for (const auto &[name, operation] : edits)
-        router.Add("click", name, macro([operation](Ctx &c, Dev &d, Ui &p, Call &) {
+    // (a plain copy: clang 14, which the sanitizer builds use, cannot capture a
+    // structured binding)
+    for (const auto &edit : edits)
+        router.Add("click", edit.first,
+                   macro([operation = edit.second](Ctx &c, Dev &d, Ui &p, Call &) {
                        (p.*operation)();
                        SaveAndSend(c, d, p);
                    }));

@@ -10,6 +10,9 @@ namespace lighting {
 void RunLightingLoop(const ThreadParam &param, ILightingLoopHost &host)
 {
     using Clock = CFrameCadence::Clock;
+    // A frame is due every 5 ms and takes microseconds: where the system
+    // allows it, other work does not hold the thread past its deadlines.
+    RunCurrentThreadOnTime();
     CFrameCadence frames(std::chrono::milliseconds(5));
     bool linked = false;
     Clock::time_point wake = Clock::now();

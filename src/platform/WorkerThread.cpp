@@ -3,12 +3,20 @@
 #include "platform/Trace.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 
 void SetCurrentThreadName(const char *name)
 {
     const std::string shortName = std::string(name).substr(0, 15);
     pthread_setname_np(pthread_self(), shortName.c_str());
+}
+
+bool RunCurrentThreadOnTime()
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
 }
 
 CWorkerThread::~CWorkerThread()

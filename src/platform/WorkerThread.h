@@ -9,6 +9,13 @@
 // that list a process's threads can tell them apart.
 void SetCurrentThreadName(const char *name);
 
+// For a thread that keeps a cadence and does little at each wake (a light
+// stream): asks the scheduler to run it ahead of ordinary work, at the
+// lowest real-time priority, so a busy machine does not make its frames
+// late. False where the system does not allow it; the thread then keeps its
+// ordinary priority.
+bool RunCurrentThreadOnTime();
+
 // What a worker thread receives: who started it and the manual-reset event
 // that asks it to stop.
 struct ThreadParam
