@@ -79,15 +79,18 @@ void DeleteMacro(CRouteContext &context, CIlvaneUSBDevice &device, CMacroControl
         // the profile files, so no other process sees the macro gone and the
         // buttons not yet following. Every profile file of the family
         // follows, the one in use included.
+        // The delete and the rewrite are one change: a kill midway leaves
+        // both undone.
         CFolderLock lock(device.UserDataFolder());
-        deleted = panel.DeleteMacro();
-        if (deleted < 0)
-            return;
         CProfileStore profiles;
         profiles.SetFolders(device.UserDataFolder(), device.DefaultDataFile());
         CBasicProfiledata data;
         data.SetDefaultPath(device.DefaultDataFile());
-        macro::RewriteProfiles(profiles, data, deleted, true);
+        deleted = panel.DeleteMacro(macro::ProfileFileNames(profiles), [&](int index) {
+            macro::RewriteProfiles(profiles, data, index, true);
+        });
+        if (deleted < 0)
+            return;
     }
     // The device's own key list follows in memory and goes to the device.
     const std::vector<KeyListEntry> before = KeyListOf(device);

@@ -53,14 +53,18 @@ int List(CCliContext &context, const FamilyData &family, const CMacroStore &stor
 
 // Buttons of every profile of the family follow the deleted macro. With no
 // device to hand the selected profile's keys to, its file is rewritten too.
-// A family without a profile list has nothing to rewrite.
-int RewriteProfiles(const FamilyData &family, int deleted)
+// A family without a profile list has nothing to rewrite. The delete and the
+// rewrite are one change: a kill midway leaves both undone.
+int DeleteWithProfiles(CMacroStore &store, const FamilyData &family, int &rewritten)
 {
     CProfileStore profiles;
     profiles.SetFolders(family.folder, family.defaultProfile);
     CBasicProfiledata data;
     data.SetDefaultPath(family.defaultProfile);
-    return macro::RewriteProfiles(profiles, data, deleted, true);
+    rewritten = 0;
+    return store.DeleteMacro(macro::ProfileFileNames(profiles), [&](int deleted) {
+        rewritten = macro::RewriteProfiles(profiles, data, deleted, true);
+    });
 }
 
 } // namespace
@@ -159,9 +163,9 @@ int RunMacroCommand(CCliContext &context, const std::vector<std::string> &args)
     CFolderLock lock(family.folder);
     if (!lock.Held())
         return context.DeviceError(lock.Error() + "; nothing was changed");
-    const int deleted = store.DeleteMacro();
+    int rewritten = 0;
+    const int deleted = DeleteWithProfiles(store, family, rewritten);
     if (deleted < 0)
         return context.DeviceError("the " + family.word + " macro " + rest[0] + " was not deleted");
-    const int rewritten = RewriteProfiles(family, deleted);
     return report("deleted", deleted, name, rewritten);
 }

@@ -1,5 +1,6 @@
 #include "emulator/DemoSession.h"
 
+#include "emulator/DemoFaults.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/Trace.h"
@@ -89,6 +90,13 @@ bool CDemoSession::Start(const std::vector<std::string> &names, bool reset, std:
             // library then needs no sound server.
             ::setenv("VORNEL_OSCONF_EMULATED", "1", 1);
         }
+    }
+    // A developer's fault switches (demofaults), checked before the session
+    // counts as started.
+    if (const char *faults = std::getenv(demofaults::kVariable); faults != nullptr && *faults) {
+        if (!demofaults::Apply(faults, *m_emulator, error))
+            return false;
+        Trace("demo: faults set: %s\n", faults);
     }
     m_started = true;
     if (!reset) {

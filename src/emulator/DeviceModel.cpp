@@ -81,7 +81,8 @@ void CDeviceModel::HandleFrame(std::span<const std::uint8_t> report, bool viaRad
             HandleOtherReport(report);
             return;
         }
-        switch (m_faults.TakeFrame()) {
+        const bool faulted = m_faults.Applies(report.size() > 3 ? report[3] : 0);
+        switch (faulted ? m_faults.TakeFrame() : CFaultInjector::Intake::Answer) {
         case CFaultInjector::Intake::NoAnswer:
             return;
         case CFaultInjector::Intake::Unplug:
@@ -94,11 +95,15 @@ void CDeviceModel::HandleFrame(std::span<const std::uint8_t> report, bool viaRad
         // A short report is zero-filled, as the bus pads it.
         FirmwareFrame request{};
         std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
-        std::uint8_t forced = m_faults.TakeForcedStatus();
+        const std::uint8_t forced = faulted ? m_faults.TakeForcedStatus() : 0;
         FirmwareFrame answer =
             forced != 0 ? CFirmwareCore::Reply(request, forced) : m_core.Handle(request);
-        out = m_faults.Shape(answer);
-        delayMs = m_faults.AnswerDelayMs();
+        if (faulted) {
+            out = m_faults.Shape(answer);
+            delayMs = m_faults.AnswerDelayMs();
+        } else {
+            out.emplace_back(answer.begin(), answer.end());
+        }
     }
     if (delayMs > 0) {
         m_later.Schedule(delayMs, [this, out = std::move(out), viaRadio]() mutable {
@@ -345,6 +350,12 @@ void CDeviceModel::SetUnplugHandler(std::function<void()> handler)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_unplugHandler = std::move(handler);
+}
+
+void CDeviceModel::FaultOnlyOnCommand(int code)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_faults.OnlyOnCommand(code);
 }
 
 void CDeviceModel::ClearFaults()

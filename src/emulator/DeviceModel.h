@@ -112,6 +112,9 @@ public:
     // runs on the model's own thread. -1 switches it off.
     void UnplugAfterFrames(int count);
     void SetUnplugHandler(std::function<void()> handler);
+    // The faults above act only on frames with this command code (-1: on
+    // every frame); other frames are answered normally and not counted.
+    void FaultOnlyOnCommand(int code);
     void ClearFaults();
 
     // --- the log ---------------------------------------------------------

@@ -32,6 +32,10 @@ public:
     // is neither avoidCode nor 0xAA.
     std::vector<std::uint8_t> Garbage(std::uint8_t avoidCode);
     int AnswerDelayMs() const { return m_answerDelayMs; }
+    // Whether the faults act on a frame with this command code (all frames
+    // unless limited by OnlyOnCommand); frames they do not act on are
+    // answered as if no fault were set, and counted by none.
+    bool Applies(std::uint8_t code) const { return m_onlyCode < 0 || code == m_onlyCode; }
 
     void SetSilent(bool silent) { m_silent = silent; }
     void DropAnswers(int count);
@@ -40,6 +44,8 @@ public:
     void ForceStatus(std::uint8_t status, bool once);
     void SetGarbageBeforeAnswer(int count);
     void UnplugAfterFrames(int count) { m_framesBeforeUnplug = count < 0 ? -1 : count; }
+    // The faults act only on frames with this command code (-1: on all).
+    void OnlyOnCommand(int code) { m_onlyCode = code < 0 || code > 0xFF ? -1 : code; }
     void Clear();
 
 private:
@@ -51,5 +57,6 @@ private:
     bool m_forcedStatusOnce = false;
     int m_garbageBeforeAnswer = 0;
     int m_framesBeforeUnplug = -1;
+    int m_onlyCode = -1;
     std::uint32_t m_seed = 0x2545F491u;
 };

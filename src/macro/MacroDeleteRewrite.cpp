@@ -65,4 +65,16 @@ int RewriteProfiles(CProfileStore &store, CBasicProfiledata &profile, int delete
     return rewritten;
 }
 
+std::vector<std::string> ProfileFileNames(CProfileStore &store)
+{
+    std::vector<std::string> names;
+    const int count = store.GetProfileCount();
+    for (int i = 0; i < count; ++i) {
+        const auto path = store.GetProfilePathAt(i);
+        if (!path.empty())
+            names.push_back(path.filename().string());
+    }
+    return names;
+}
+
 } // namespace macro

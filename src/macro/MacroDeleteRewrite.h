@@ -2,6 +2,7 @@
 
 #include "profile/KeyAssignment.h"
 
+#include <string>
 #include <vector>
 
 class CBasicProfiledata;
@@ -27,5 +28,9 @@ bool RewriteAfterDelete(std::vector<KeyListEntry> &keys, int deletedIndex);
 // files are skipped. Returns the number of profile files rewritten.
 int RewriteProfiles(CProfileStore &store, CBasicProfiledata &profile, int deletedIndex,
                     bool includeSelected = false);
+
+// The file names (in the store's folder) of the profiles of its list: what
+// a macro delete may rewrite, for CMacroStore::DeleteMacro to keep.
+std::vector<std::string> ProfileFileNames(CProfileStore &store);
 
 } // namespace macro

@@ -6,6 +6,7 @@
 #include "platform/SafeFile.h"
 #include "platform/TextUtil.h"
 #include "platform/Trace.h"
+#include "platform/UndoJournal.h"
 #include "profile/JsonFields.h"
 #include "profile/UniqueName.h"
 
@@ -34,8 +35,11 @@ std::vector<StoreNotice> CMacroStore::TakeNotices()
 
 bool CMacroStore::Locked(CFolderLock &lock)
 {
-    if (lock.Held())
+    if (lock.Held()) {
+        // A change a killed process left half done is undone first.
+        CUndoJournal::RollBack(m_folder);
         return true;
+    }
     Note({StoreNotice::kFolderBusy, lock.Error(), {}});
     return false;
 }
@@ -125,7 +129,8 @@ std::string CMacroStore::NewMacro()
     return name;
 }
 
-int CMacroStore::DeleteMacro()
+int CMacroStore::DeleteMacro(const std::vector<std::string> &alsoChanged,
+                             const std::function<void(int)> &alongside)
 {
     CFolderLock lock(m_folder);
     if (!Locked(lock) || !ReadList())
@@ -134,19 +139,34 @@ int CMacroStore::DeleteMacro()
     if (index < 0)
         return -1;
     const fs::path file = MacroFilePath(index);
+    // The list, the macro's file and what changes alongside are one change:
+    // a kill before its end puts them all back.
+    std::vector<std::string> kept = {m_listFileName};
+    if (!file.empty())
+        kept.push_back(file.filename().string());
+    kept.insert(kept.end(), alsoChanged.begin(), alsoChanged.end());
+    CUndoJournal journal(m_folder);
+    std::string why;
+    if (!journal.Begin(kept, &why)) {
+        Note({StoreNotice::kWriteFailed, why + "; nothing was deleted", {}});
+        return -1;
+    }
     Json::Value removed;
     m_list.Array().removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
     if (!WriteList()) {
+        journal.Commit(); // nothing was changed
         ReadList();
         return -1;
     }
     m_items.erase(m_items.begin() + index);
     SetSelection(m_items.empty() ? -1 : 0);
-    // The entry is gone first: a kill now leaves a file nobody lists.
     if (!file.empty()) {
         std::error_code ec;
         fs::remove(file, ec);
     }
+    if (alongside)
+        alongside(index);
+    journal.Commit();
     return index;
 }
 

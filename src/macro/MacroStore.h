@@ -7,6 +7,7 @@
 #include <json/value.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,7 +70,13 @@ public:
     // Deletes the selected macro and its file and selects the first macro.
     // Returns the deleted index in the list as it stood on disk (the index the
     // assignments use), or -1 when nothing was selected or it is gone.
-    int DeleteMacro();
+    // alongside(index) runs before the delete is complete, under the folder
+    // lock, for what has to follow it (the buttons of the profiles); the
+    // files it changes are named (plain names in the folder) in alsoChanged.
+    // A kill before the end leaves the list, the macro's file and those files
+    // as they were (CUndoJournal).
+    int DeleteMacro(const std::vector<std::string> &alsoChanged = {},
+                    const std::function<void(int)> &alongside = {});
 
     // Renames the selected macro. Returns (index, name): (-1, "") with nothing
     // selected or a blank name; (selected, "") when some macro, the selected

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/Trace.h"
+#include "platform/UndoJournal.h"
 #include "profile/JsonFields.h"
 #include "profile/ProfileStore.h"
 
@@ -202,6 +203,8 @@ void CBasicProfiledata::SaveEntryToFile(const Json::Value &entry, const fs::path
         Note({StoreNotice::kFolderBusy, lock.Error(), {}});
         return;
     }
+    // A change a killed process left half done is undone before this one.
+    CUndoJournal::RollBack(path.has_parent_path() ? path.parent_path() : fs::path("."));
     Json::Value file;
     std::string why;
     const CJsonFileUtil::ReadState state = m_files.ReadJson(path, file, &why);

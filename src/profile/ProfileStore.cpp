@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/TextUtil.h"
+#include "platform/UndoJournal.h"
 #include "profile/JsonFields.h"
 #include "profile/UniqueName.h"
 
@@ -55,8 +56,11 @@ std::vector<StoreNotice> CProfileStore::TakeNotices()
 
 bool CProfileStore::Locked(CFolderLock &lock)
 {
-    if (lock.Held())
+    if (lock.Held()) {
+        // A change a killed process left half done is undone first.
+        CUndoJournal::RollBack(m_folder);
         return true;
+    }
     Note({StoreNotice::kFolderBusy, lock.Error(), {}});
     return false;
 }

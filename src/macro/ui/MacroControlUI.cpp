@@ -157,11 +157,12 @@ QString CMacroControlUI::NewMacro()
     return name;
 }
 
-int CMacroControlUI::DeleteMacro()
+int CMacroControlUI::DeleteMacro(const std::vector<std::string> &alsoChanged,
+                                 const std::function<void(int)> &alongside)
 {
     if (!m_store)
         return -1;
-    const int index = m_store->DeleteMacro();
+    const int index = m_store->DeleteMacro(alsoChanged, alongside);
     ShowNames();
     SelectMacro();
     return index;

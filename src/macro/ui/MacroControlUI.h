@@ -45,8 +45,9 @@ public:
     // The name of the new macro; empty when none was made (50 macros).
     QString NewMacro();
     // The deleted macro's index in the list the assignments use; -1 when
-    // nothing was deleted.
-    int DeleteMacro();
+    // nothing was deleted. alsoChanged and alongside as CMacroStore::DeleteMacro.
+    int DeleteMacro(const std::vector<std::string> &alsoChanged = {},
+                    const std::function<void(int)> &alongside = {});
     // Renames the selected macro to the rename edit's text: (index, name);
     // (-1, "") with nothing selected or a blank name; (index, "") when the
     // name is taken.
