@@ -119,10 +119,10 @@ bool ParseFault(const std::string &fault, DeviceFaults &out, std::string &error)
 
 namespace demofaults {
 
-bool Apply(const std::string &spec, CEmulator &emulator, std::string &error)
+bool Apply(const std::string &text, CEmulator &emulator, std::string &error)
 {
     std::vector<DeviceFaults> all;
-    for (const std::string &raw : Split(spec, ';')) {
+    for (const std::string &raw : Split(text, ';')) {
         const std::string entry = Trimmed(raw);
         if (entry.empty())
             continue;

@@ -32,9 +32,9 @@ namespace demofaults {
 
 inline constexpr const char *kVariable = "VORNEL_DEMO_FAULT";
 
-// Sets the faults spec names on the emulator's devices. False, with nothing
-// set and error holding one line for the user, when spec does not parse or
+// Sets the faults the text names on the emulator's devices. False, with nothing
+// set and error holding one line for the user, when the text does not parse or
 // names a device the emulator does not have.
-bool Apply(const std::string &spec, CEmulator &emulator, std::string &error);
+bool Apply(const std::string &text, CEmulator &emulator, std::string &error);
 
 } // namespace demofaults

@@ -69,7 +69,7 @@ const Row kRows[] = {
 
 struct Fault
 {
-    const char *spec; // without on=
+    const char *words; // without on=
     bool mayLand;
 };
 
@@ -84,7 +84,7 @@ TEST(DemoFault, WritesUnderEveryFaultFailHonestlyAndKeepTheProfile)
 {
     for (const Row &row : kRows) {
         for (const Fault &fault : kFaults) {
-            SCOPED_TRACE(row.args[0] + " " + row.word + " " + fault.spec);
+            SCOPED_TRACE(row.args[0] + " " + row.word + " " + fault.words);
             TempDir data;
             // The profile as the device holds it.
             ASSERT_EQ(RunDemo(data, "", {"get", row.word}).status, 0);
@@ -92,7 +92,7 @@ TEST(DemoFault, WritesUnderEveryFaultFailHonestlyAndKeepTheProfile)
             ASSERT_FALSE(before.empty());
 
             const CliRun run = RunDemo(
-                data, std::string(row.word) + ":" + fault.spec + ",on=" + row.code, row.args);
+                data, std::string(row.word) + ":" + fault.words + ",on=" + row.code, row.args);
             if (run.status == 0) {
                 EXPECT_TRUE(fault.mayLand) << "reported done under a fault that refuses it";
                 continue;
@@ -115,10 +115,10 @@ TEST(DemoFault, WritesUnderEveryFaultFailHonestlyAndKeepTheProfile)
 TEST(DemoFault, AMistakeInTheVariableStopsTheStartWithItsName)
 {
     TempDir data;
-    for (const char *spec : {"mouse:bogus", "mouse:status=0x1FF", "mouse", "trackball:silent",
+    for (const char *faults : {"mouse:bogus", "mouse:status=0x1FF", "mouse", "trackball:silent",
                              "mouse:once", "keyboard:delay=x"}) {
-        SCOPED_TRACE(spec);
-        const CliRun run = RunDemo(data, spec, {"get", "mouse"});
+        SCOPED_TRACE(faults);
+        const CliRun run = RunDemo(data, faults, {"get", "mouse"});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("VORNEL_DEMO_FAULT"), std::string::npos) << run.err;
     }

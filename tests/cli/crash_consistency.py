@@ -46,8 +46,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 def load_mutate_data():
     path = os.path.join(HERE, "..", "..", "scripts", "mutate-data")
     loader = importlib.machinery.SourceFileLoader("mutate_data", path)
-    spec = importlib.util.spec_from_loader("mutate_data", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("mutate_data", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 
