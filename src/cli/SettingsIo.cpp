@@ -1,5 +1,7 @@
 #include "cli/SettingsIo.h"
 
+#include "platform/TextUtil.h"
+
 #include <json/json.h>
 
 #include <istream>
@@ -26,15 +28,6 @@ int ReadOne(CCliContext &context, const CSettingsTable &table, const std::string
         return context.UsageError(prefix + error);
     changes.push_back({def, *value});
     return kExitOk;
-}
-
-std::string Trimmed(const std::string &line)
-{
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
 }
 
 Json::Value JsonOf(const SettingDef &def, int value)

@@ -1,6 +1,7 @@
 #include "emulator/DemoFaults.h"
 
 #include "emulator/Emulator.h"
+#include "platform/TextUtil.h"
 
 #include <functional>
 #include <vector>
@@ -18,14 +19,6 @@ std::vector<std::string> Split(const std::string &text, char separator)
             return parts;
         start = end + 1;
     }
-}
-
-std::string Trimmed(const std::string &text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A decimal or 0x-prefixed hexadecimal number within [low, high].

@@ -11,6 +11,14 @@ std::string RemoveChar(std::string text, char c)
     return text;
 }
 
+std::string Trimmed(const std::string &text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 bool IsBlank(const std::string &text)
 {
     return std::all_of(text.begin(), text.end(),

@@ -11,6 +11,9 @@
 // Removes every occurrence of c from text.
 std::string RemoveChar(std::string text, char c);
 
+// text without the spaces, tabs and carriage returns at either end.
+std::string Trimmed(const std::string &text);
+
 // True when text is empty after trimming white space on both ends.
 bool IsBlank(const std::string &text);
 

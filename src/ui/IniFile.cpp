@@ -1,5 +1,7 @@
 #include "ui/IniFile.h"
 
+#include "platform/TextUtil.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -11,15 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Trim(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 bool SameName(const std::string &a, const std::string &b)
 {
@@ -44,10 +37,10 @@ std::vector<std::string> ReadLines(const fs::path &file)
 // "[name]" gives name; other lines give nothing.
 bool SectionName(const std::string &line, std::string &name)
 {
-    const std::string t = Trim(line);
+    const std::string t = Trimmed(line);
     if (t.size() < 2 || t.front() != '[' || t.back() != ']')
         return false;
-    name = Trim(t.substr(1, t.size() - 2));
+    name = Trimmed(t.substr(1, t.size() - 2));
     return true;
 }
 
@@ -56,8 +49,8 @@ bool KeyOf(const std::string &line, std::string &key, std::string &value)
     const auto eq = line.find('=');
     if (eq == std::string::npos)
         return false;
-    key = Trim(line.substr(0, eq));
-    value = Trim(line.substr(eq + 1));
+    key = Trimmed(line.substr(0, eq));
+    value = Trimmed(line.substr(eq + 1));
     return true;
 }
 
@@ -99,7 +92,7 @@ bool WriteString(const fs::path &file, const std::string &section, const std::st
         if (sectionFound) {
             // Insert after the section's last non-empty line.
             size_t at = sectionEnd;
-            while (at > 0 && Trim(lines[at - 1]).empty())
+            while (at > 0 && Trimmed(lines[at - 1]).empty())
                 --at;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
         } else {
