@@ -236,8 +236,9 @@ protected:
 
 private:
     // identity
-    int m_typeCode;
-    int m_role = 0;
+    // Bound on the UI thread, read by the lighting coordinators' threads.
+    std::atomic<int> m_typeCode;
+    std::atomic<int> m_role{0};
     int m_deviceNumber = 0;
     int m_catalogueIndex = -1;
     InterfaceRow m_row;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -262,4 +264,33 @@ TEST(IlvaneUSBDevice, FamilyDataPaths)
     EXPECT_TRUE(device.DefaultDataFile().empty());
     EXPECT_TRUE(device.UserDataFolder().empty());
     unsetenv("VORNEL_DATA_DIR");
+}
+
+// The lighting coordinators read a device's type and role from their threads
+// while the UI thread binds the interface that was plugged in (wired or
+// through the receiver). Under ThreadSanitizer a plain field is a race here.
+TEST(IlvaneUSBDevice, TypeAndRoleAreReadWhileAnInterfaceIsBound)
+{
+    CIlvaneUSBDevice device(kTypeMouse);
+    std::atomic<bool> done{false};
+    std::atomic<int> unexpected{0};
+    std::thread reader([&] {
+        while (!done) {
+            const int type = device.TypeCode();
+            const int role = device.Role();
+            if ((type != kTypeMouse && type != kTypeMouseWireless) ||
+                (role != kRolePrimary && role != kRoleSecondary))
+                ++unexpected;
+        }
+    });
+    InterfaceRow row;
+    for (int i = 0; i < 2000; ++i) {
+        row.typeCode = i % 2 == 0 ? kTypeMouseWireless : kTypeMouse;
+        row.role = i % 3 == 0 ? kRoleSecondary : kRolePrimary;
+        device.SetInterfaceRow(row);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(unexpected, 0);
+    EXPECT_EQ(device.TypeCode(), kTypeMouse);
 }
