@@ -86,6 +86,8 @@ CFuseHidNode::CFuseHidNode(const std::filesystem::path &mountPoint, std::string 
     char *argv[] = {program, nullptr};
     fuse_args args = FUSE_ARGS_INIT(1, argv);
     m_fuse = fuse_new(&args, &ops, sizeof ops, this);
+    // fuse_new adds options of its own to args, on the heap.
+    fuse_opt_free_args(&args);
     if (m_fuse == nullptr)
         return;
     if (fuse_mount(m_fuse, m_mountPoint.c_str()) != 0)
