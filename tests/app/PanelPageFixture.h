@@ -36,13 +36,27 @@
 
 namespace panelpage {
 
+// The owner of the WhenShown watchers still running: the fixture ends them
+// after each test, so none answers a window of a later test or outlives the
+// program.
+inline QObject &Watchers()
+{
+    static auto *owner = new QObject;
+    return *owner;
+}
+
+inline void EndWatchers()
+{
+    qDeleteAll(Watchers().findChildren<QTimer *>(Qt::FindDirectChildrenOnly));
+}
+
 // Runs action on the next window that find returns (a modal dialog, or a
 // popup menu) every 20 ms until it has closed (a file dialog may still be
 // loading its folder when it first shows). Gives up after a minute: a file
 // dialog that comes before it can take long on a loaded machine.
 template <class T> void WhenShown(std::function<T *()> find, std::function<void(T *)> action)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(&Watchers());
     auto seen = std::make_shared<QPointer<T>>();
     auto found = std::make_shared<bool>(false);
     auto started = std::make_shared<QElapsedTimer>();
@@ -150,6 +164,7 @@ protected:
     }
     void TearDown() override
     {
+        EndWatchers();
         m_window.reset();
         SetHidBackend(nullptr);
         m_emulator.reset();
