@@ -57,6 +57,9 @@ protected:
 TEST_F(HeadsetDeviceTest, AFrameGoesOutAsTwelveReportsInOrderWithTheCap)
 {
     CHeadsetModel &headset = Connect();
+    // The lighting thread started on opening may have streamed a frame
+    // before it was stopped.
+    const int before = headset.LightReportCount();
     for (int led = 0; led < 13; ++led)
         m_device->SetZoneState(led, 0);
     m_device->SetZoneState(0, PackZone(RgbColour{255, 255, 255}, 255));
@@ -95,12 +98,12 @@ TEST_F(HeadsetDeviceTest, AFrameGoesOutAsTwelveReportsInOrderWithTheCap)
     m_device->BindPage(&page);
     m_device->InitDevicePage();
     m_device->SendLightFrame();
-    EXPECT_EQ(headset.LightReportCount(), 24);
+    EXPECT_EQ(headset.LightReportCount(), before + 24);
     EXPECT_EQ(page.painted["light_8"], (CRecordingPage::Paint{10, 20, 30, 128}));
     m_device->BindPage(nullptr);
     m_device->SetSoftwareLighting(false);
     m_device->SendLightFrame();
-    EXPECT_EQ(headset.LightReportCount(), 24);
+    EXPECT_EQ(headset.LightReportCount(), before + 24);
 }
 
 TEST_F(HeadsetDeviceTest, TheRecordIsWrittenAtItsOffsetAndReadBackOnTheHeadsetsWord)
