@@ -420,7 +420,8 @@ def main():
     for t in threads:
         t.start()
     while any(t.is_alive() for t in threads):
-        time.sleep(10)
+        # Progress every 10 s; the run ends as soon as the last worker does.
+        next(t for t in threads if t.is_alive()).join(10)
         print("%d kills, %.0f s" % (sum(w.counts["kills"] for w in workers),
                                     time.monotonic() - started), flush=True)
     for t in threads:
