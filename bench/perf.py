@@ -212,8 +212,8 @@ def main():
                                               text=True).stdout)
             row("Floor: %d thread%s waking every 5 ms, doing nothing" %
                 (threads, "" if threads == 1 else "s"),
-                "%.2f %% of a core (%.0f wake-ups/s)" % (floor["cpuPercent"],
-                                                         floor["wakeupsPerSecond"]))
+                "%.2f %% of a core (%.0f wake-ups/s), %.1f %% within 1 ms" %
+                (floor["cpuPercent"], floor["wakeupsPerSecond"], floor["within1msPercent"]))
     qt = os.path.join(opts.build, "bin", "floor_qt")
     if os.path.exists(qt):
         sheet = os.path.join(opts.build, "bin", "skin", "style", "vornel.qss")
