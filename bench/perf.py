@@ -201,6 +201,35 @@ def main():
                  statistics.median(r["roundTripsMs"] for r in runs), runs[0]["commandFrames"]),
                 "<= 1.2" if delay == "1" else "")
 
+    # What this machine costs before the program does anything: the same
+    # cadence with nothing computed or sent, and a Qt window with the
+    # program's style and one label. Targets below these are out of reach.
+    wake = os.path.join(opts.build, "bin", "floor_wake")
+    for threads in (1, 4):
+        if os.path.exists(wake):
+            floor = json.loads(subprocess.run([wake, str(threads), str(min(seconds, 10))],
+                                              check=True, capture_output=True,
+                                              text=True).stdout)
+            row("Floor: %d thread%s waking every 5 ms, doing nothing" %
+                (threads, "" if threads == 1 else "s"),
+                "%.2f %% of a core (%.0f wake-ups/s), %.1f %% within 1 ms" %
+                (floor["cpuPercent"], floor["wakeupsPerSecond"], floor["within1msPercent"]))
+    qt = os.path.join(opts.build, "bin", "floor_qt")
+    if os.path.exists(qt):
+        sheet = os.path.join(opts.build, "bin", "skin", "style", "vornel.qss")
+        floors = []
+        for _ in range(1 if opts.quick else 5):
+            qt_env = dict(env)
+            qt_env["VORNEL_PERF_T0"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
+            floors.append(json.loads(subprocess.run([qt, sheet], env=qt_env, check=True,
+                                                    capture_output=True, text=True,
+                                                    timeout=60).stdout))
+        row("Floor: Qt window with the program's style, median of %d" % len(floors),
+            "%.0f ms wall, %.0f ms CPU, %.1f MiB resident" %
+            (statistics.median(f["firstWindowMs"] for f in floors),
+             statistics.median(f["cpuMs"] for f in floors),
+             statistics.median(f["rssKiB"] for f in floors) / 1024))
+
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)
     print("machine: " + machine())

@@ -29,6 +29,30 @@ bool IsMacroAssignment(const KeyAssignment &a)
     return a.type == 0x70 || a.type == 0x71;
 }
 
+// Held by a queued device job: when the job is destroyed without having
+// run, dropped runs on the window's thread.
+class CDropNotice
+{
+public:
+    CDropNotice(QPointer<CMainWnd> window, std::function<void()> dropped)
+        : m_window(std::move(window)), m_dropped(std::move(dropped))
+    {
+    }
+    ~CDropNotice()
+    {
+        if (!m_ran && !m_window.isNull())
+            QMetaObject::invokeMethod(m_window.data(), m_dropped, Qt::QueuedConnection);
+    }
+    CDropNotice(const CDropNotice &) = delete;
+    CDropNotice &operator=(const CDropNotice &) = delete;
+    void Ran() { m_ran = true; }
+
+private:
+    QPointer<CMainWnd> m_window;
+    std::function<void()> m_dropped;
+    bool m_ran = false;
+};
+
 } // namespace
 
 std::vector<KeyListEntry> KeyListOf(CIlvaneUSBDevice &device)
@@ -126,13 +150,18 @@ void CRouteContext::DeviceWrite(CIlvaneUSBDevice &device, std::function<int()> w
     auto result = std::make_shared<int>(kLinkOk);
     CIlvaneUSBDevice *target = &device;
     const unsigned number = ++m_lastWrite[target];
-    DeviceWork(
+    // Each write sends the whole record as stored: the last one queued says
+    // what the device holds. One that never ran (the device went away while
+    // it waited) did not land either.
+    QueueDeviceWork(
         device, [write = std::move(write), result] { *result = write ? write() : kLinkOk; },
         [this, target, result, number] {
-            // Each write sends the whole record as stored: the last one
-            // queued says what the device holds.
             if (m_lastWrite.value(target) == number)
                 WriteDone(*target, *result);
+        },
+        [this, target, number] {
+            if (m_lastWrite.value(target) == number)
+                WriteDone(*target, kLinkNoAnswer);
         });
 }
 
@@ -295,20 +324,34 @@ QSize CRouteContext::ScreenSize() const
 void CRouteContext::DeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
                                std::function<void()> done)
 {
+    QueueDeviceWork(device, std::move(work), std::move(done), {});
+}
+
+void CRouteContext::QueueDeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
+                                    std::function<void()> done, std::function<void()> dropped)
+{
     CDeviceOptionUI *entry = nullptr;
     for (CDeviceOptionUI *candidate : m_window.Entries())
         if (candidate->Device() == &device)
             entry = candidate;
-    if (entry == nullptr || entry->Worker() == nullptr)
-        return; // no connection, nothing to talk to
+    if (entry == nullptr || entry->Worker() == nullptr) {
+        // No connection, nothing to talk to.
+        if (dropped)
+            QMetaObject::invokeMethod(&m_window, dropped, Qt::QueuedConnection);
+        return;
+    }
     QPointer<CMainWnd> window(&m_window);
-    entry->QueueWork(kPanelJobBase + (m_nextJob++ % kPanelJobBase),
-                     [window, work = std::move(work), done = std::move(done)](const ThreadParam &) {
-                         if (work)
-                             work();
-                         if (done && !window.isNull())
-                             QMetaObject::invokeMethod(window.data(), done, Qt::QueuedConnection);
-                     });
+    auto notice = dropped ? std::make_shared<CDropNotice>(window, std::move(dropped)) : nullptr;
+    entry->QueueWork(
+        kPanelJobBase + (m_nextJob++ % kPanelJobBase),
+        [window, notice, work = std::move(work), done = std::move(done)](const ThreadParam &) {
+            if (notice)
+                notice->Ran();
+            if (work)
+                work();
+            if (done && !window.isNull())
+                QMetaObject::invokeMethod(window.data(), done, Qt::QueuedConnection);
+        });
 }
 
 bool CRouteContext::DeviceWorkIdle() const

@@ -90,6 +90,11 @@ public:
     void OnTimer(unsigned id) override;
 
 private:
+    // DeviceWork with dropped run on the UI thread instead of work and done
+    // when the job never runs (the connection went away first, or there is
+    // none).
+    void QueueDeviceWork(CIlvaneUSBDevice &device, std::function<void()> work,
+                         std::function<void()> done, std::function<void()> dropped);
     void ShowText(const QString &text);
     // The outcome of the last of a run of DeviceWrites, on the UI thread.
     void WriteDone(CIlvaneUSBDevice &device, int result);

@@ -71,6 +71,8 @@ public:
     std::chrono::milliseconds LightStreamPeriod() override;
     void RestartLightingClock() override {}
     int AdvanceLighting() override;
+    // Least time between two batches of effect steps while nothing streams.
+    static constexpr int kUnstreamedStepMs = 10;
     void OnAudioFrame(std::span<const std::int32_t> bands, int count) override;
     void OnAudioFrameEnd(std::span<const std::int32_t> values, int count) override;
 

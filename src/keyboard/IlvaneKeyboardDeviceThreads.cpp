@@ -110,8 +110,15 @@ int CIlvaneKeyboardDevice::AdvanceLighting()
     if (Link().IsLightHold())
         return kNothingDue;
     const LightInfoRecord selection = LightSelection();
+    const bool streamed = LightStreamPeriod().count() > 0;
     std::lock_guard lock(m_schedulerLock);
-    return m_scheduler->Advance(Zones(), selection);
+    const int due = m_scheduler->Advance(Zones(), selection);
+    // With nothing streamed (the keyboard runs the effect itself) the steps
+    // only feed the page's picture: they run in batches, the effects
+    // catching up on the time passed, rather than waking the thread for each.
+    if (!streamed && due != kNothingDue)
+        return std::max(due, kUnstreamedStepMs);
+    return due;
 }
 
 // ---------------------------------------------------------------- listeners

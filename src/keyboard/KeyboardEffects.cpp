@@ -182,7 +182,9 @@ int CKeyboardEffects::Advance()
 {
     constexpr int kMsPerTick = 2;
     constexpr int kMaxPasses = 64;
-    constexpr int kMaxStepsPerWake = 4;
+    // Enough for the fastest effect between two batches of an unstreamed
+    // keyboard (10 ms).
+    constexpr int kMaxStepsPerWake = 8;
     const std::uint32_t now = m_zones.NowMs();
     int passes = 1;
     if (!m_clockStarted) {

@@ -12,43 +12,71 @@ class IPanelHost;
 // is bound to its page's device and the window's services once the page
 // exists, and shows the device's values in Refresh. A control its layout
 // lacks is simply not there: every lookup may give null.
+//
+// Most panels sit on tabs a user may never open, and on pages of devices
+// not shown: their content is built when the panel is first shown or first
+// asked for a control, whichever comes first. Until then the panel is an
+// empty box, showing values is skipped and binding waits; building runs
+// OnBuilt, then OnBound when a device is bound, then shows the values.
 class CDevicePanelUI : public QWidget
 {
     Q_OBJECT
 public:
+    // AtOnce: the content is built in the constructor, before the derived
+    // panel's constructor runs (which sets it up itself; OnBuilt is not
+    // called then).
+    enum class BuildMode { WhenUsed, AtOnce };
+
     // layout: the panel's layout (resource id or path under the skin
     // folder); an empty or missing layout leaves the panel empty.
-    explicit CDevicePanelUI(const QString &layout, QWidget *parent = nullptr);
+    explicit CDevicePanelUI(const QString &layout, QWidget *parent = nullptr,
+                            BuildMode mode = BuildMode::WhenUsed);
 
     void BindDevice(CIlvaneUSBDevice *device, IPanelHost *host);
     CIlvaneUSBDevice *Device() const { return m_device; }
     IPanelHost *Host() const { return m_host; }
-    QWidget *Content() const { return m_content; }
+    // The panel's content, built now when it was not yet.
+    QWidget *Content() const;
+    bool IsBuilt() const { return m_built; }
 
     // Shows the device's current values (UI thread).
     virtual void Refresh() {}
     // Refresh with the notifications the panel's controls send meanwhile
     // ignored by the routing: filling a control is not a change by the user
-    // (a slider set to the stored value must not write it again).
+    // (a slider set to the stored value must not write it again). A panel
+    // not built yet shows its values when it is built.
     void ShowValues();
     // True while a panel fills its controls (UI thread).
     static bool Filling() { return s_filling > 0; }
 
     template <class T = QWidget> T *Control(const QString &name) const
     {
-        return m_content != nullptr ? m_content->findChild<T *>(name) : nullptr;
+        QWidget *content = Content();
+        return content != nullptr ? content->findChild<T *>(name) : nullptr;
     }
 
     // The device page this panel sits on (the root of the page's layout).
     QWidget *PageRoot() const;
 
 protected:
-    // After BindDevice: the panel sets itself up for its device.
+    // Once the content exists: the panel sets up its controls (ranges,
+    // lists, validators). Runs as a fill: what the controls send is not
+    // routed.
+    virtual void OnBuilt() {}
+    // After BindDevice and OnBuilt: the panel sets itself up for its device.
     virtual void OnBound() {}
 
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Building on first use does not change what the panel is, so the const
+    // accessors may do it.
+    void BuildContent() const;
+
     static inline int s_filling = 0;
-    QWidget *m_content = nullptr;
+    QString m_layout;
+    mutable bool m_built = false;
+    mutable QWidget *m_content = nullptr;
     CIlvaneUSBDevice *m_device = nullptr;
     IPanelHost *m_host = nullptr;
 };

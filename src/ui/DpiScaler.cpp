@@ -12,6 +12,7 @@ constexpr const char *kBaseMin = "_dpi_min";
 constexpr const char *kBaseMax = "_dpi_max";
 constexpr const char *kBaseMargins = "_dpi_margins";
 constexpr const char *kBaseSpacing = "_dpi_spacing";
+constexpr const char *kAppliedDpi = "_dpi_applied";
 
 int Scale(int value, double factor)
 {
@@ -80,6 +81,17 @@ void Apply(QWidget *root, int dpi)
     ScaleWidget(root, factor, true);
     for (QWidget *w : root->findChildren<QWidget *>())
         ScaleWidget(w, factor, false);
+    root->setProperty(kAppliedDpi, dpi);
+}
+
+int AppliedDpi(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
+        const QVariant dpi = w->property(kAppliedDpi);
+        if (dpi.isValid())
+            return dpi.toInt();
+    }
+    return 96;
 }
 
 } // namespace DpiScaler

@@ -11,5 +11,8 @@ namespace DpiScaler {
 // True for the DPI values the windows accept (48, 72, 96, 120, 144, 168, 192).
 bool IsSupported(int dpi);
 void Apply(QWidget *root, int dpi);
+// The DPI last applied to widget or the nearest tree above it (96 when none
+// was), for controls built later into a scaled tree.
+int AppliedDpi(const QWidget *widget);
 
 } // namespace DpiScaler

@@ -36,8 +36,9 @@ public:
     // Queues write, which sends settings already stored in the device's
     // profile and returns the link's result (kLinkOk when the device took
     // them).
-    // When the device refuses or misses them the profile is put back as it
-    // was at the last write that landed, and the user is told.
+    // When the device refuses or misses them, or goes away before the write
+    // had its turn, the profile is put back as it was at the last write that
+    // landed, and the user is told.
     virtual void DeviceWrite(CIlvaneUSBDevice &device, std::function<int()> write) = 0;
     // Runs work that talks to device on the device's worker (one job after
     // the other, in the order queued; never on the UI thread), then done on

@@ -263,6 +263,9 @@ TEST_F(MacroShootPanelTest, KeysPressedWhileRecordingBecomeRowsWithTheirDelays)
 
 TEST_F(MacroShootPanelTest, DeletingAnEarlierMacroRenumbersTheButtonsOfEveryProfile)
 {
+    // The key set tab was opened before: its panel follows the deletion.
+    Click("key_Op_tab");
+    Click("macro_Op_tab");
     for (int i = 0; i < 3; ++i) {
         Click("macro_btn_name_add");
         Type("mouse_y_up_edit", QString::number(10 + i));

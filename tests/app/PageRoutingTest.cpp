@@ -11,7 +11,10 @@
 #include "macro/MacroEvent.h"
 #include "macro/MacroStore.h"
 #include "mouse/IlvaneMouseDevice.h"
+#include "mouse/ui/MousePerformanceUI.h"
+#include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
+#include "ui/DpiScaler.h"
 #include "ui/TextResources.h"
 
 #include <QComboBox>
@@ -95,6 +98,48 @@ TEST_F(PageRoutingTest, DpiStageTypedOnThePerformanceTabReachesTheMouse)
     const std::vector<std::uint8_t> record = mouse.Record(0);
     EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 14 + 9 + 6, record.begin() + 14 + 9 + 9),
               (std::vector<std::uint8_t>{10, 20, 30}));
+}
+
+// The panels of tabs a user has not opened, and of pages not shown, are
+// built when they are first opened; they then show the device's values, and
+// filling them sends the device nothing.
+TEST_F(PageRoutingTest, APanelIsBuiltWhenItsTabIsFirstOpened)
+{
+    CMouseModel &mouse = m_emulator->AddMouse();
+    m_emulator->AddKeyboard();
+    Connect(kTypeMouse);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Entry(kTypeKeyboard) != nullptr && Entry(kTypeKeyboard)->IsEntryVisible() &&
+                   Ready(kTypeKeyboard);
+        },
+        8000));
+    for (CDevicePanelUI *panel : Page(kTypeKeyboard)->findChildren<CDevicePanelUI *>())
+        EXPECT_EQ(panel->IsBuilt(), qobject_cast<CDeviceProfileUI *>(panel) != nullptr)
+            << panel->metaObject()->className();
+    auto *performance = Page(kTypeMouse)->findChild<CMousePerformanceUI *>();
+    ASSERT_NE(performance, nullptr);
+    EXPECT_FALSE(performance->IsBuilt());
+    EXPECT_EQ(ControlUtil::Find(Page(kTypeMouse), "DPI_edit_2"), nullptr);
+
+    mouse.ClearLog();
+    Click(kTypeMouse, "system_Op_tab");
+    EXPECT_TRUE(performance->IsBuilt());
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "DPI_edit_2")->text(), "2400");
+    EXPECT_TRUE(Control(kTypeMouse, "DPI_edit_2")->isVisible());
+    for (std::uint8_t command : mouse.ReceivedCommands())
+        EXPECT_NE(command, cmd::kWriteParams);
+
+    // A panel built later into a page scaled for the display is scaled too.
+    QWidget scaled, plain;
+    DpiScaler::Apply(&scaled, 192);
+    auto *big = new CMousePointerUI(&scaled);
+    auto *small = new CMousePointerUI(&plain);
+    auto *bigSlider = big->Control<QSlider>("pointer_speed_slider");
+    auto *smallSlider = small->Control<QSlider>("pointer_speed_slider");
+    ASSERT_TRUE(bigSlider != nullptr && smallSlider != nullptr);
+    EXPECT_EQ(bigSlider->minimumWidth(), 2 * smallSlider->minimumWidth());
+    EXPECT_GT(smallSlider->minimumWidth(), 0);
 }
 
 // A change the mouse refuses does not stay saved as if it had landed: the

@@ -1,9 +1,8 @@
 // A setting typed into the window while the mouse shows each fault the
-// emulator knows (a mouse unplugged mid-write is left to the fault matrix of
-// the device objects and to vornelctl: the window then also loses the
-// device's entry): the change that did not land is not kept in the profile
-// file, the page shows the mouse's value again, the user is told, and the
-// window gets its answer within the link's time-outs.
+// emulator knows, or is unplugged before the write had its turn: the change
+// that did not land is not kept in the profile file, the page shows the
+// mouse's value again, the user is told, and the window gets its answer
+// within the link's time-outs.
 #include "PanelPageFixture.h"
 #include "device/DeviceLink.h"
 #include "emulator/MouseModel.h"
@@ -13,11 +12,15 @@
 #include "ui/TextResources.h"
 
 #include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
 using panelpage::ConfirmMessage;
+using panelpage::TypeAndLeave;
 
 struct Fault
 {
@@ -95,4 +98,39 @@ TEST_F(WindowFaultTest, ASettingTheMouseDoesNotTakeIsNotKept)
             5000));
         mouse.StopActivity();
     }
+}
+
+// The write waits behind earlier work of the mouse's worker when the mouse
+// is unplugged: it never reaches the mouse, so it is not kept either.
+TEST_F(WindowFaultTest, AWriteStillWaitingWhenTheMouseIsUnpluggedIsNotKept)
+{
+    CMouseModel &mouse = m_emulator->AddMouse();
+    Connect(kTypeMouse, "system_Op_tab");
+    auto *strip = Page(kTypeMouse)->findChild<CDeviceProfileUI *>();
+    ASSERT_NE(strip, nullptr);
+    const std::filesystem::path file = strip->Store().GetSelectedPath();
+    const std::string before = CJsonFileUtil().readFileText(file);
+    auto *edit = Control<QLineEdit>(kTypeMouse, "DPI_edit_2");
+    const QString shownBefore = edit->text();
+
+    std::atomic<bool> release{false};
+    m_window->Routes().DeviceWork(*Entry(kTypeMouse)->Device(), [&release] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    QString shown;
+    ConfirmMessage(&shown);
+    TypeAndLeave(edit, shownBefore == "1600" ? "3200" : "1600");
+    EXPECT_NE(CJsonFileUtil().readFileText(file), before);
+    m_emulator->Unplug(mouse);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Entry(kTypeMouse) == nullptr || !Entry(kTypeMouse)->IsEntryVisible(); },
+        5000));
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(shown.contains(LookupText("settings_not_applied_text")));
+    EXPECT_TRUE(shown.contains(LookupText("settings_put_back_text")));
+    EXPECT_EQ(CJsonFileUtil().readFileText(file), before);
+    EXPECT_EQ(edit->text(), shownBefore);
+    mouse.StopActivity();
 }

@@ -89,28 +89,36 @@ TEST(KeyboardEffectScheduler, ThreadsShareTheEffects)
 
 } // namespace
 
-// The lighting thread wakes at the light stream's deadlines (every 5 ms) or
-// at the next step, not every millisecond: the engine must draw the same
-// frames as one turned every millisecond.
+// The lighting thread wakes at the light stream's deadlines (every 5 ms), or
+// in batches every 10 ms while nothing streams, not every millisecond: the
+// engine must draw the same frames as one turned every millisecond, at the
+// fastest speed too.
 TEST(KeyboardEffectScheduler, CoarseWakesKeepThePaceOfMillisecondTurns)
 {
-    for (int effect : {2, 4, 5, 13, 16, 21, 22, 24}) {
-        SCOPED_TRACE(effect);
-        KeyboardFx fine, coarse;
-        fine.Load(effect, true);
-        coarse.Load(effect, true);
-        fine.fx.SetSchedule(effect, 4);
-        coarse.fx.SetSchedule(effect, 4);
-        fine.fx.TurnEffect();
-        coarse.fx.Advance();
-        for (int ms = 1; ms <= 400; ++ms) {
-            fine.clock.now += 1;
-            coarse.clock.now += 1;
+    struct Pace
+    {
+        int wakeMs;
+        int speed;
+    };
+    for (const Pace pace : {Pace{5, 4}, Pace{10, 4}, Pace{10, 0}, Pace{10, 14}})
+        for (int effect : {2, 4, 5, 13, 16, 21, 22, 24}) {
+            SCOPED_TRACE(testing::Message() << "effect " << effect << ", a wake every "
+                                            << pace.wakeMs << " ms, speed " << pace.speed);
+            KeyboardFx fine, coarse;
+            fine.Load(effect, true);
+            coarse.Load(effect, true);
+            fine.fx.SetSchedule(effect, pace.speed);
+            coarse.fx.SetSchedule(effect, pace.speed);
             fine.fx.TurnEffect();
-            if (ms % 5 == 0)
-                coarse.fx.Advance();
+            coarse.fx.Advance();
+            for (int ms = 1; ms <= 400; ++ms) {
+                fine.clock.now += 1;
+                coarse.clock.now += 1;
+                fine.fx.TurnEffect();
+                if (ms % pace.wakeMs == 0)
+                    coarse.fx.Advance();
+            }
+            for (int k = 0; k < CZoneState::kMaxZones; ++k)
+                ASSERT_EQ(coarse.Zone(k), fine.Zone(k)) << "key " << k;
         }
-        for (int k = 0; k < CZoneState::kMaxZones; ++k)
-            ASSERT_EQ(coarse.Zone(k), fine.Zone(k)) << "key " << k;
-    }
 }

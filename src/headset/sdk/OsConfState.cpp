@@ -1,5 +1,7 @@
 #include "headset/sdk/OsConfState.h"
 
+#include "platform/SafeFile.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -41,6 +43,7 @@ void COsConfState::Load(const std::filesystem::path &file)
 {
     m_file = file;
     m_values.clear();
+    m_saved = false;
     if (file.empty())
         return;
     // Only a regular file of sane size is read: a FIFO, a device node or a
@@ -63,6 +66,7 @@ void COsConfState::Load(const std::filesystem::path &file)
         m_values[line.substr(0, a)][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
         ++entries;
     }
+    m_saved = in.eof();
 }
 
 std::optional<std::string> COsConfState::Get(const std::string &device,
@@ -80,27 +84,28 @@ std::optional<std::string> COsConfState::Get(const std::string &device,
 bool COsConfState::Set(const std::string &device, const std::string &property,
                        const std::string &value)
 {
-    m_values[Clean(device)][Clean(property)] = Clean(value);
-    return Save();
+    std::string &stored = m_values[Clean(device)][Clean(property)];
+    const std::string cleaned = Clean(value);
+    // A value set again as it stands is not written again.
+    if (stored == cleaned && m_saved)
+        return true;
+    stored = cleaned;
+    m_saved = Save();
+    return m_saved;
 }
 
+// Several programs may hold the library at once (the window and vornelctl):
+// each write goes through its own temporary file, reaches the disk and then
+// replaces the file whole.
 bool COsConfState::Save() const
 {
     if (m_file.empty())
         return false;
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
-    std::filesystem::path temporary = m_file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const auto &[device, properties] : m_values) {
-            for (const auto &[property, value] : properties)
-                out << device << '\t' << property << '\t' << value << '\n';
-        }
-        if (!out.flush())
-            return false;
-    }
-    std::filesystem::rename(temporary, m_file, ec);
-    return !ec;
+    std::string bytes;
+    for (const auto &[device, properties] : m_values)
+        for (const auto &[property, value] : properties)
+            bytes += device + '\t' + property + '\t' + value + '\n';
+    return safefile::WriteFileAtomically(m_file, bytes);
 }

@@ -8,8 +8,8 @@
 // The values the library keeps per device (its signal-processing settings
 // and the microphone monitor), in a text file of lines
 // "device<TAB>property<TAB>value". The file is rewritten whole after every
-// change (temporary file, then rename); a missing or damaged file reads as
-// empty and a line that does not fit is skipped.
+// change (its own temporary file, synced, then renamed); a missing or damaged
+// file reads as empty and a line that does not fit is skipped.
 class COsConfState
 {
 public:
@@ -29,4 +29,7 @@ private:
 
     std::filesystem::path m_file;
     std::map<std::string, std::map<std::string, std::string>> m_values;
+    // False until a write landed (and after a failed one): the next Set
+    // writes whatever it holds.
+    bool m_saved = false;
 };

@@ -27,7 +27,9 @@ void SetComboIndexQuietly(QComboBox *combo, int index)
 
 } // namespace
 
-CVoice6533ControlUI::CVoice6533ControlUI(QWidget *parent) : CHeadsetPanelUI(kLayout, parent)
+CVoice6533ControlUI::CVoice6533ControlUI(QWidget *parent) : CHeadsetPanelUI(kLayout, parent) {}
+
+void CVoice6533ControlUI::OnBuilt()
 {
     // Each slider's value stands beside it, also while it is dragged.
     const auto showValue = [this](const QString &slider, const QString &label) {

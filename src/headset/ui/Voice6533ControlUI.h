@@ -61,6 +61,9 @@ public:
     void SaveClicked();
     void DeleteClicked();
 
+protected:
+    void OnBuilt() override;
+
 private:
     void ShowCustomNames(const std::vector<std::string> &names, int selected);
     void ShowEqualiserNote(const CHeadsetAudio::View &view);

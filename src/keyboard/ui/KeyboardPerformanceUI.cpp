@@ -23,7 +23,9 @@ int Option(int value)
 
 } // namespace
 
-CKeyboardPerformanceUI::CKeyboardPerformanceUI(QWidget *parent) : CDevicePanelUI(kLayout, parent)
+CKeyboardPerformanceUI::CKeyboardPerformanceUI(QWidget *parent) : CDevicePanelUI(kLayout, parent) {}
+
+void CKeyboardPerformanceUI::OnBuilt()
 {
     if (auto *slider = Control<QSlider>("repeat_rate_slider"))
         slider->setRange(0, 31);

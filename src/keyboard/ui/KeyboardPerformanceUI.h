@@ -24,6 +24,9 @@ public:
     // worker.
     void ApplyOption(const QString &name, int value);
 
+protected:
+    void OnBuilt() override;
+
 private:
     CIlvaneKeyboardDevice *Keyboard() const;
     void ShowDelay(int option);

@@ -52,7 +52,9 @@ void FillNumbered(QComboBox *combo, int count, const QString &textId)
 
 } // namespace
 
-CLightControlUI::CLightControlUI(QWidget *parent) : CDevicePanelUI(kLayout, parent)
+CLightControlUI::CLightControlUI(QWidget *parent) : CDevicePanelUI(kLayout, parent) {}
+
+void CLightControlUI::OnBuilt()
 {
     // Only numbers in the colour edits; what is typed is kept within 0..255
     // when the edit is left.

@@ -93,6 +93,7 @@ public:
     void AudioColourWindowChosen();
 
 protected:
+    void OnBuilt() override;
     void OnBound() override;
 
 private:

@@ -88,10 +88,6 @@ std::vector<std::string> MacroNamesOf(CIlvaneUSBDevice *device)
 
 CKeySetControlUI::CKeySetControlUI(QWidget *parent) : CDevicePanelUI(kLayout, parent)
 {
-    FillLists();
-    FillFunctions();
-    ControlUtil::SetVisible(Content(), "keyset_layout", false);
-    ControlUtil::SetVisible(Content(), "keyset_macro_cycle_layout", false);
     m_captureTimeout.setSingleShot(true);
     m_captureTimeout.setInterval(kCaptureTimeoutMs);
     connect(&m_captureTimeout, &QTimer::timeout, this, [this] {
@@ -101,6 +97,14 @@ CKeySetControlUI::CKeySetControlUI(QWidget *parent) : CDevicePanelUI(kLayout, pa
     });
     connect(&m_listener, &CInputListener::Input, this,
             [this](const InputEvent &event) { OnInput(event); });
+}
+
+void CKeySetControlUI::OnBuilt()
+{
+    FillLists();
+    FillFunctions();
+    ControlUtil::SetVisible(Content(), "keyset_layout", false);
+    ControlUtil::SetVisible(Content(), "keyset_macro_cycle_layout", false);
 }
 
 CKeySetControlUI::~CKeySetControlUI()

@@ -81,6 +81,7 @@ public:
     void SetCaptureTimeout(int ms) { m_captureTimeout.setInterval(ms); }
 
 protected:
+    void OnBuilt() override;
     void OnBound() override;
     void hideEvent(QHideEvent *event) override;
 

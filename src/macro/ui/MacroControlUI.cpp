@@ -37,6 +37,10 @@ CMacroControlUI::CMacroControlUI(QWidget *parent) : CDevicePanelUI(kLayout, pare
         if (QListWidget *list = ActionList())
             list->scrollToBottom();
     });
+}
+
+void CMacroControlUI::OnBuilt()
+{
     if (QListWidget *list = ActionList()) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -108,6 +108,7 @@ public:
     void Refresh() override;
 
 protected:
+    void OnBuilt() override;
     void OnBound() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -25,7 +25,9 @@ const SliderField kSliders[] = {
 
 } // namespace
 
-CMousePointerUI::CMousePointerUI(QWidget *parent) : CDevicePanelUI(kLayout, parent)
+CMousePointerUI::CMousePointerUI(QWidget *parent) : CDevicePanelUI(kLayout, parent) {}
+
+void CMousePointerUI::OnBuilt()
 {
     for (const SliderField &f : kSliders)
         if (auto *slider = Control<QSlider>(f.slider))

@@ -22,6 +22,9 @@ public:
     void SliderSettled(const QString &name);
     void CheckChanged(const QString &name, bool checked);
 
+protected:
+    void OnBuilt() override;
+
 private:
     CIlvaneMouseDevice *Mouse() const;
     // Values next to the sliders.

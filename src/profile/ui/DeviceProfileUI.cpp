@@ -19,7 +19,8 @@ enum Tab { kLight = 0, kKeys, kMacros, kSystem, kPointer, kVoice, kMagic, kVirtu
 
 } // namespace
 
-CDeviceProfileUI::CDeviceProfileUI(QWidget *parent) : CDevicePanelUI(kLayout, parent)
+CDeviceProfileUI::CDeviceProfileUI(QWidget *parent)
+    : CDevicePanelUI(kLayout, parent, BuildMode::AtOnce)
 {
     if (auto *menu = Control("profile_menu_layout"))
         menu->setVisible(false);
