@@ -3,6 +3,8 @@
 // keyboard.
 #include "mouse/EmulatedDeviceFixture.h"
 
+#include "family/DeviceFakes.h"
+
 #include "device/DeviceCatalogue.h"
 #include "keyboard/IlvaneKeyboardDevice.h"
 #include "keyboard/KeyboardEffectScheduler.h"
@@ -99,6 +101,10 @@ TEST_F(KeyboardEffectsOnDevice, LightingThreadStreamsTheExternalColour)
 
 TEST_F(KeyboardEffectsOnDevice, AudioBarsReachTheKeys)
 {
+    // The effect's time is this clock's: the ticks it counts do not depend
+    // on how fast the machine runs the test.
+    CFakeClock clock;
+    m_device->Zones().SetClock(clock);
     CKeyboardModel &keyboard = m_emulator->AddKeyboard(false);
     Connect(keyboard);
     m_device->StopLightingThread();
@@ -112,13 +118,11 @@ TEST_F(KeyboardEffectsOnDevice, AudioBarsReachTheKeys)
     m_device->OnAudioFrame(bands, 100);
     // The audio steps every 2 ticks of 2 ms.
     for (int i = 0; i < 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        clock.now += 3;
         m_scheduler->Advance(m_device->Zones(), m_device->LightSelection());
     }
     m_device->SendLightFrame();
-    // Rows 1-5 under the bar, the function-key row uncovered and dark (the
-    // thread that ran before may leave ticks for a second, silent step, in
-    // which only row 1 starts to fade).
+    // Rows 1-5 under the bar, the function-key row uncovered and dark.
     EXPECT_EQ(Received(keyboard, 105), (std::array<int, 3>{253, 0, 0}));
     EXPECT_EQ(Received(keyboard, 42), (std::array<int, 3>{253, 0, 0}));
     EXPECT_EQ(Received(keyboard, 0), (std::array<int, 3>{0, 0, 255 * 255 / 256}));
