@@ -32,7 +32,10 @@ TEST(WorkerThread, StopsWithinMillisecondsEvenWhileWaiting)
         while (!param.SleepOrStop(1))
             ++turns;
     }));
-    std::this_thread::sleep_for(milliseconds(20));
+    // However late a loaded machine starts the thread.
+    const auto deadline = Clock::now() + seconds(10);
+    while (turns.load() == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(1));
     EXPECT_TRUE(thread.Stop());
     EXPECT_GT(turns.load(), 0);
 }
