@@ -134,7 +134,10 @@ TEST_F(MouseDeviceTest, ConnectionReadsInformationAndKeyTableAndBindsTheButtons)
     CMouseModel &mouse = m_emulator->AddMouse();
     OpenLink(*m_device, mouse, false);
     m_device->OnDeviceOpened();
-    EXPECT_EQ(Sent(mouse), (Commands{0x01, 0x03, 0x07, 0x02}));
+    // The lighting thread started on opening may already stream its frames.
+    Commands sent = Sent(mouse);
+    std::erase(sent, cmd::kLightStream);
+    EXPECT_EQ(sent, (Commands{0x01, 0x03, 0x07, 0x02}));
     const MouseInfo info = m_device->DeviceInfo();
     EXPECT_EQ(info.sensorCode, 0x3325);
     EXPECT_EQ(info.PositionToDpi(49), 5200);
