@@ -56,3 +56,9 @@ std::uint64_t CAudioBinMailbox::Replaced() const
     std::lock_guard lock(m_lock);
     return m_replaced;
 }
+
+bool CAudioBinMailbox::Pending() const
+{
+    std::lock_guard lock(m_lock);
+    return m_unread;
+}

@@ -24,6 +24,8 @@ public:
     std::uint64_t Delivered() const;
     // Frames replaced before anyone took them.
     std::uint64_t Replaced() const;
+    // A frame waits to be taken.
+    bool Pending() const;
 
 private:
     mutable std::mutex m_lock;

@@ -89,8 +89,9 @@ TEST(AudioLighting, TheSelectedKeyboardOrElseTheFirstGetsTheBandsNeverAClosedOne
     const auto feed = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             audio.Mailbox().Put(AudioBinFrame{});
-            // One frame at a time, so none is replaced.
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            // One frame at a time, so none is replaced, however slow the
+            // lighting thread is to take it.
+            ASSERT_TRUE(WaitFor([&] { return !audio.Mailbox().Pending(); }));
         }
     };
     // The selected device is the mousepad: no keyboard selected, the first
