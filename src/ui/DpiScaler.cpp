@@ -79,8 +79,12 @@ void Apply(QWidget *root, int dpi)
         return;
     const double factor = dpi / 96.0;
     ScaleWidget(root, factor, true);
-    for (QWidget *w : root->findChildren<QWidget *>())
+    // The whole tree is at dpi now: what a part below was scaled to before
+    // no longer holds.
+    for (QWidget *w : root->findChildren<QWidget *>()) {
         ScaleWidget(w, factor, false);
+        w->setProperty(kAppliedDpi, QVariant());
+    }
     root->setProperty(kAppliedDpi, dpi);
 }
 
