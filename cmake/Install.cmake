@@ -120,10 +120,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Libraries the programs link are found by dpkg-shlibdeps; what Qt loads at
-# run time (the SVG picture plugin) cannot be seen there and is named here.
+# Libraries the programs link are found by dpkg-shlibdeps; what is loaded at
+# run time cannot be seen there and is named here: Qt's SVG picture plugin,
+# and libcurl, which the update check loads when it first runs (so that the
+# libraries it pulls in stay out of every start). 7.85 brought
+# CURLOPT_PROTOCOLS_STR, which the client sets.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.85.0)")
 # caps: the LADSPA equaliser the sound server loads for the headset's curve.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-wayland, pulseaudio | pipewire-pulse, caps, fonts-noto-core, fonts-wqy-microhei")

@@ -3,6 +3,7 @@
 #include "ui/ControlUtil.h"
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/DevicePanelUI.h"
+#include "ui/DevicePictureUI.h"
 #include "ui/SelectPanelUI.h"
 
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@ CDevicePageUI::CDevicePageUI(QWidget *content, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_content != nullptr)
         layout->addWidget(m_content);
+    FindPicture();
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] { Refresh(); });
 }
@@ -25,6 +27,31 @@ void CDevicePageUI::SetContent(QWidget *content)
         return;
     m_content = content;
     layout()->addWidget(m_content);
+    FindPicture();
+}
+
+void CDevicePageUI::FindPicture()
+{
+    if (m_content == nullptr || m_picture != nullptr)
+        return;
+    m_picture = m_content->findChild<CDevicePictureUI *>();
+    if (m_picture != nullptr)
+        connect(m_picture, &CDevicePictureUI::Built, this, [this] { OnPictureBuilt(); });
+}
+
+bool CDevicePageUI::PictureBuilt() const
+{
+    return m_picture == nullptr || m_picture->IsBuilt();
+}
+
+void CDevicePageUI::OnPictureBuilt()
+{
+    m_buttons.clear();
+    for (const std::string &name : m_shownEarly)
+        if (QWidget *w = Button(name))
+            w->setVisible(true);
+    m_shownEarly.clear();
+    BindZoneButtons();
 }
 
 void CDevicePageUI::showEvent(QShowEvent *event)
@@ -68,6 +95,11 @@ CDevicePageUI::~CDevicePageUI()
 std::vector<std::string> CDevicePageUI::SelectPanelButtons()
 {
     std::vector<std::string> names;
+    if (!PictureBuilt()) {
+        for (const CDevicePictureUI::ButtonName &button : m_picture->ButtonNames())
+            names.push_back(button.name);
+        return names;
+    }
     auto *panel = m_content != nullptr ? m_content->findChild<CSelectPanelUI *>() : nullptr;
     if (panel == nullptr)
         return names;
@@ -118,11 +150,20 @@ int CDevicePageUI::ApplyLightPaints()
 
 void CDevicePageUI::BindLightButtons(const std::vector<std::string> &names)
 {
-    m_zoneButtons.assign(names.size(), nullptr);
-    m_zoneShown.assign(names.size(), ~0u);
-    for (std::size_t n = 0; n < names.size(); ++n)
-        if (!names[n].empty())
-            m_zoneButtons[n] = Button(names[n]);
+    m_zoneNames = names;
+    BindZoneButtons();
+}
+
+void CDevicePageUI::BindZoneButtons()
+{
+    m_zoneButtons.assign(m_zoneNames.size(), nullptr);
+    m_zoneShown.assign(m_zoneNames.size(), ~0u);
+    // A picture not built yet gets its buttons bound when it is.
+    if (!PictureBuilt())
+        return;
+    for (std::size_t n = 0; n < m_zoneNames.size(); ++n)
+        if (!m_zoneNames[n].empty())
+            m_zoneButtons[n] = Button(m_zoneNames[n]);
 }
 
 void CDevicePageUI::PaintLightZones(const std::vector<std::string> &names,
@@ -151,12 +192,22 @@ QColor CDevicePageUI::ShownLight(const QString &name) const
 
 void CDevicePageUI::ShowButton(const std::string &name)
 {
+    if (!PictureBuilt()) {
+        m_shownEarly.insert(name);
+        return;
+    }
     if (QWidget *w = Button(name))
         w->setVisible(true);
 }
 
 bool CDevicePageUI::IsButtonVisible(const std::string &name)
 {
+    if (!PictureBuilt()) {
+        for (const CDevicePictureUI::ButtonName &button : m_picture->ButtonNames())
+            if (button.name == name)
+                return !button.hidden || m_shownEarly.contains(name);
+        return false;
+    }
     const QWidget *w = Button(name);
     return w != nullptr && ControlUtil::IsVisible(w);
 }
@@ -183,6 +234,9 @@ CDeviceKeyButtonUI *CDevicePageUI::Button(const QString &name) const
 
 CDeviceKeyButtonUI *CDevicePageUI::Button(const std::string &name) const
 {
+    // A button asked for is needed: the picture is built now.
+    if (!PictureBuilt())
+        m_picture->Content();
     auto it = m_buttons.find(name);
     if (it != m_buttons.end())
         return it->second;

@@ -10,9 +10,11 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CDeviceKeyButtonUI;
+class CDevicePictureUI;
 
 // The page of one device on the right of the main window: the page layout
 // of its family (picture, key and light buttons, function tabs) and what the
@@ -26,6 +28,11 @@ class CDeviceKeyButtonUI;
 // no name look-ups; while nothing changes the refresh slows to 10 Hz and
 // takes its pace again at the first change. Paints by name from other
 // threads are only recorded until the next refresh.
+//
+// The picture with its buttons is built when the page is first shown or a
+// button is first needed (CDevicePictureUI); until then the page answers
+// from the names the picture's layout holds and keeps what is done to the
+// buttons for when they exist.
 class CDevicePageUI : public QWidget, public IDevicePage
 {
     Q_OBJECT
@@ -77,17 +84,24 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    bool PictureBuilt() const;
+    void FindPicture();
+    void OnPictureBuilt();
+    void BindZoneButtons();
     CDeviceKeyButtonUI *Button(const std::string &name) const;
     CDeviceKeyButtonUI *Button(const QString &name) const;
     void Refresh();
     static bool ShowPacked(CDeviceKeyButtonUI &button, std::uint32_t packed);
 
     QWidget *m_content;
+    CDevicePictureUI *m_picture = nullptr;
     QTimer m_refresh;
     mutable std::unordered_map<std::string, CDeviceKeyButtonUI *> m_buttons;
     std::function<void()> m_previewSource;
     std::mutex m_paintLock;
     std::unordered_map<std::string, std::uint32_t> m_pending; // name -> RGB | level << 24
+    std::vector<std::string> m_zoneNames;                     // light button by zone
+    std::unordered_set<std::string> m_shownEarly;             // shown before the picture was built
     std::vector<CDeviceKeyButtonUI *> m_zoneButtons;          // by zone, null where none
     std::vector<std::uint32_t> m_zoneShown;                   // what the zone path last put there
     int m_unchangedRefreshes = 0;

@@ -1,70 +1,36 @@
 #include "ui/DevicePanelUI.h"
 
-#include "ui/DialogBuilder.h"
-#include "ui/DpiScaler.h"
-#include "ui/LayoutTagTable.h"
-
-#include <QVBoxLayout>
+#include "ui/DevicePictureUI.h"
 
 CDevicePanelUI::CDevicePanelUI(const QString &layout, QWidget *parent, BuildMode mode)
-    : QWidget(parent), m_layout(layout)
+    : CLazyLayoutUI(layout, parent)
 {
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
     if (mode == BuildMode::AtOnce)
-        BuildContent();
+        Build();
 }
 
-QWidget *CDevicePanelUI::Content() const
+void CDevicePanelUI::OnContentBuilt()
 {
-    if (!m_built)
-        BuildContent();
-    return m_content;
-}
-
-void CDevicePanelUI::BuildContent() const
-{
-    auto *self = const_cast<CDevicePanelUI *>(this);
-    m_built = true;
-    if (!m_layout.isEmpty()) {
-        CLayoutTagTable tags;
-        m_content = CDialogBuilder().Create(m_layout, &tags, self);
-    }
-    if (m_content != nullptr) {
-        self->layout()->addWidget(m_content);
-        // Built into a tree already scaled for the display.
-        if (const int dpi = DpiScaler::AppliedDpi(self); dpi != 96)
-            DpiScaler::Apply(m_content, dpi);
-        if (isVisible())
-            m_content->show();
-    }
     ++s_filling;
-    self->OnBuilt();
+    OnBuilt();
     --s_filling;
     if (m_device != nullptr) {
-        self->OnBound();
-        self->ShowValues();
+        OnBound();
+        ShowValues();
     }
-}
-
-void CDevicePanelUI::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_built)
-        BuildContent();
 }
 
 void CDevicePanelUI::BindDevice(CIlvaneUSBDevice *device, IPanelHost *host)
 {
     m_device = device;
     m_host = host;
-    if (m_built)
+    if (IsBuilt())
         OnBound();
 }
 
 void CDevicePanelUI::ShowValues()
 {
-    if (!m_built)
+    if (!IsBuilt())
         return;
     ++s_filling;
     Refresh();
@@ -81,4 +47,11 @@ QWidget *CDevicePanelUI::PageRoot() const
             break;
     }
     return root;
+}
+
+QWidget *CDevicePanelUI::PagePicture() const
+{
+    QWidget *page = PageRoot();
+    auto *picture = page != nullptr ? page->findChild<CDevicePictureUI *>() : nullptr;
+    return picture != nullptr ? picture->Content() : nullptr;
 }

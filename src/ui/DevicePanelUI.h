@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/LazyLayoutUI.h"
+
 #include <QString>
-#include <QWidget>
-#include <atomic>
 
 class CIlvaneUSBDevice;
 class IPanelHost;
@@ -15,10 +15,11 @@ class IPanelHost;
 //
 // Most panels sit on tabs a user may never open, and on pages of devices
 // not shown: their content is built when the panel is first shown or first
-// asked for a control, whichever comes first. Until then the panel is an
-// empty box, showing values is skipped and binding waits; building runs
-// OnBuilt, then OnBound when a device is bound, then shows the values.
-class CDevicePanelUI : public QWidget
+// asked for a control, whichever comes first (CLazyLayoutUI). Until then the
+// panel is an empty box, showing values is skipped and binding waits;
+// building runs OnBuilt, then OnBound when a device is bound, then shows the
+// values.
+class CDevicePanelUI : public CLazyLayoutUI
 {
     Q_OBJECT
 public:
@@ -35,9 +36,6 @@ public:
     void BindDevice(CIlvaneUSBDevice *device, IPanelHost *host);
     CIlvaneUSBDevice *Device() const { return m_device; }
     IPanelHost *Host() const { return m_host; }
-    // The panel's content, built now when it was not yet.
-    QWidget *Content() const;
-    bool IsBuilt() const { return m_built; }
 
     // Shows the device's current values (UI thread).
     virtual void Refresh() {}
@@ -57,6 +55,9 @@ public:
 
     // The device page this panel sits on (the root of the page's layout).
     QWidget *PageRoot() const;
+    // The picture of that page with its key and light buttons, built now
+    // when it was not yet (null when the page has none).
+    QWidget *PagePicture() const;
 
 protected:
     // Once the content exists: the panel sets up its controls (ranges,
@@ -66,17 +67,10 @@ protected:
     // After BindDevice and OnBuilt: the panel sets itself up for its device.
     virtual void OnBound() {}
 
-    void showEvent(QShowEvent *event) override;
-
 private:
-    // Building on first use does not change what the panel is, so the const
-    // accessors may do it.
-    void BuildContent() const;
+    void OnContentBuilt() override;
 
     static inline int s_filling = 0;
-    QString m_layout;
-    mutable bool m_built = false;
-    mutable QWidget *m_content = nullptr;
     CIlvaneUSBDevice *m_device = nullptr;
     IPanelHost *m_host = nullptr;
 };

@@ -10,6 +10,7 @@ namespace {
 const std::pair<const char *, const char *> kControlTags[] = {
     {"CircleProgress", "CCircleProgressUI"},
     {"SelectPanel", "CSelectPanelUI"},
+    {"DevicePicture", "CDevicePictureUI"},
     {"DeviceKeyButton", "CDeviceKeyButtonUI"},
     {"HandImgButton", "CHandImgButtonUI"},
     {"AudioRecord", "CAudioRecordUI"},

@@ -5,6 +5,7 @@
 #include "ui/ComboEditContainerElementUI.h"
 #include "ui/ControlFactory.h"
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/DevicePictureUI.h"
 #include "ui/HandImgButtonUI.h"
 #include "ui/HandImgSelectButtonUI.h"
 #include "ui/MpDevicePowerUI.h"
@@ -29,6 +30,7 @@ void RegisterUiControls()
     factory.RegistControl("CWndUI", Make<CWndUI>());
     factory.RegistControl("CSelectPanelUI", Make<CSelectPanelUI>());
     factory.RegistControl("CDeviceKeyButtonUI", Make<CDeviceKeyButtonUI>());
+    factory.RegistControl("CDevicePictureUI", Make<CDevicePictureUI>());
     factory.RegistControl("CCloudShareListItemUI", Make<CCloudShareListItemUI>());
     factory.RegistControl("CMpDevicePowerUI", Make<CMpDevicePowerUI>());
     factory.RegistControl("CComboEditContainerElementUI", Make<CComboEditContainerElementUI>());

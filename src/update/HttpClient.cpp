@@ -2,21 +2,13 @@
 
 #include "platform/Event.h"
 #include "platform/Trace.h"
-
-#include <curl/curl.h>
+#include "update/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
 
 namespace {
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer
 {
@@ -69,45 +61,49 @@ bool IsLoopbackHost(const std::string &host)
     return dots == 3;
 }
 
+// Handles that give themselves back through the loaded library.
 struct UrlDeleter
 {
-    void operator()(CURLU *u) const { curl_url_cleanup(u); }
+    const CurlFunctions *curl;
+    void operator()(CURLU *u) const { curl->urlCleanup(u); }
 };
 struct EasyDeleter
 {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+    const CurlFunctions *curl;
+    void operator()(CURL *c) const { curl->easyCleanup(c); }
 };
 struct ListDeleter
 {
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+    const CurlFunctions *curl;
+    void operator()(curl_slist *l) const { curl->slistFreeAll(l); }
+};
+struct MultiDeleter
+{
+    const CurlFunctions *curl;
+    void operator()(CURLM *m) const { curl->multiCleanup(m); }
 };
 
-std::string UrlPart(CURLU *url, CURLUPart part)
+std::string UrlPart(const CurlFunctions &curl, CURLU *url, CURLUPart part)
 {
     char *text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr)
+    if (curl.urlGet(url, part, &text, 0) != CURLUE_OK || text == nullptr)
         return {};
     std::string result(text);
-    curl_free(text);
+    curl.free(text);
     return result;
 }
 
-struct MultiDeleter
-{
-    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
-};
-
 // Runs the transfer, looking at cancel every 50 ms, so a closing window never
 // waits long for a request that hangs.
-CURLcode Perform(CURL *c, const CEvent *cancel)
+CURLcode Perform(const CurlFunctions &curl, CURL *c, const CEvent *cancel)
 {
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl.multiInit(), MultiDeleter{&curl});
+    if (!multi || curl.multiAddHandle(multi.get(), c) != CURLM_OK)
         return CURLE_FAILED_INIT;
     CURLcode result = CURLE_OK;
     int running = 1;
     while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl.multiPerform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
@@ -117,15 +113,15 @@ CURLcode Perform(CURL *c, const CEvent *cancel)
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        curl.multiPoll(multi.get(), nullptr, 0, 50, nullptr);
     }
     if (running == 0) {
         int left = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left))
+        while (CURLMsg *msg = curl.multiInfoRead(multi.get(), &left))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
                 result = msg->data.result;
     }
-    curl_multi_remove_handle(multi.get(), c);
+    curl.multiRemoveHandle(multi.get(), c);
     return result;
 }
 
@@ -133,13 +129,15 @@ CURLcode Perform(CURL *c, const CEvent *cancel)
 
 HttpError CHttpClient::CheckUrl(const std::string &url)
 {
-    GlobalInit();
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    const CurlFunctions *curl = CCurlLibrary::Shared().Functions();
+    if (curl == nullptr)
+        return HttpError::NoLibrary;
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl->url(), UrlDeleter{curl});
     if (!parsed || url.empty() ||
-        curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        curl->urlSet(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
         return HttpError::BadUrl;
-    const std::string scheme = Lower(UrlPart(parsed.get(), CURLUPART_SCHEME));
-    const std::string host = UrlPart(parsed.get(), CURLUPART_HOST);
+    const std::string scheme = Lower(UrlPart(*curl, parsed.get(), CURLUPART_SCHEME));
+    const std::string host = UrlPart(*curl, parsed.get(), CURLUPART_HOST);
     if (host.empty())
         return HttpError::BadUrl;
     if (scheme == "https")
@@ -161,13 +159,16 @@ HttpResponse CHttpClient::Request(const std::string &method, const std::string &
     }
     response.error = CheckUrl(url);
     if (response.error != HttpError::None) {
-        response.message = response.error == HttpError::InsecureUrl
+        response.message = response.error == HttpError::NoLibrary ? CCurlLibrary::Shared().Error()
+                           : response.error == HttpError::InsecureUrl
                                ? "plain http is only allowed to this computer"
                                : "not an http or https URL";
         return response;
     }
+    // Loaded: CheckUrl needed it.
+    const CurlFunctions &api = *CCurlLibrary::Shared().Functions();
 
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> curl(api.easyInit(), EasyDeleter{&api});
     if (!curl) {
         response.error = HttpError::Transport;
         response.message = "curl_easy_init failed";
@@ -175,41 +176,41 @@ HttpResponse CHttpClient::Request(const std::string &method, const std::string &
     }
     Transfer transfer{&response.body, options.maxResponseBytes, false, options.cancel};
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(c, CURLOPT_URL, url.c_str());
+    api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxResponseBytes));
+        api.easySetopt(c, CURLOPT_CAINFO, options.caFile.c_str());
+    api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    api.easySetopt(c, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    api.easySetopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxResponseBytes));
     if (options.noProxy)
-        curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "vornel-update/1.0");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        api.easySetopt(c, CURLOPT_NOPROXY, "*");
+    api.easySetopt(c, CURLOPT_USERAGENT, "vornel-update/1.0");
+    api.easySetopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    api.easySetopt(c, CURLOPT_WRITEDATA, &transfer);
+    api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+    api.easySetopt(c, CURLOPT_XFERINFODATA, &transfer);
 
     curl_slist *raw = nullptr;
     if (verb == "post") {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-        raw = curl_slist_append(raw, ("Content-Type: " + options.contentType).c_str());
+        api.easySetopt(c, CURLOPT_POST, 1L);
+        api.easySetopt(c, CURLOPT_POSTFIELDS, body.data());
+        api.easySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        raw = api.slistAppend(raw, ("Content-Type: " + options.contentType).c_str());
     }
     if (!options.accept.empty())
-        raw = curl_slist_append(raw, ("Accept: " + options.accept).c_str());
-    std::unique_ptr<curl_slist, ListDeleter> headers(raw);
+        raw = api.slistAppend(raw, ("Accept: " + options.accept).c_str());
+    std::unique_ptr<curl_slist, ListDeleter> headers(raw, ListDeleter{&api});
     if (headers)
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        api.easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-    const CURLcode result = Perform(c, options.cancel);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    const CURLcode result = Perform(api, c, options.cancel);
+    api.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     if (result == CURLE_OK)
         return response;
 
@@ -222,7 +223,7 @@ HttpResponse CHttpClient::Request(const std::string &method, const std::string &
         response.error = HttpError::Timeout;
     else
         response.error = HttpError::Transport;
-    response.message = curl_easy_strerror(result);
+    response.message = api.easyStrerror(result);
     Trace("http %s: %s", url.c_str(), response.message.c_str());
     return response;
 }

@@ -31,6 +31,7 @@ enum class HttpError {
     Timeout,
     TooLarge,
     Cancelled,
+    NoLibrary, // libcurl could not be loaded (or lacks a function)
 };
 
 struct HttpResponse
@@ -44,7 +45,8 @@ struct HttpResponse
 
 // A small synchronous HTTPS client. Certificates and host names are always
 // verified; plain HTTP is only allowed to the loopback address; redirects are
-// not followed. Safe to call from several threads at once.
+// not followed. Safe to call from several threads at once. libcurl is loaded
+// at the first call (CCurlLibrary); without it every call fails with NoLibrary.
 class CHttpClient
 {
 public:
@@ -52,6 +54,6 @@ public:
     static HttpResponse Request(const std::string &method, const std::string &url,
                                 const std::string &body, const HttpRequestOptions &options);
 
-    // BadUrl, InsecureUrl or None for url.
+    // BadUrl, InsecureUrl or None for url (NoLibrary: it cannot be told).
     static HttpError CheckUrl(const std::string &url);
 };

@@ -139,8 +139,11 @@ UpdateCheckResult CUpdateChecker::Check(const UpdateItem &item, const CEvent *ca
     options.cancel = cancel;
     options.accept = kMediaType;
     const HttpResponse response = CHttpClient::Request("POST", url, RequestBody(item), options);
-    if (response.error != HttpError::None)
-        return Failed(item, response.message);
+    if (response.error != HttpError::None) {
+        UpdateCheckResult failed = Failed(item, response.message);
+        failed.httpError = response.error;
+        return failed;
+    }
     if (response.status < 200 || response.status > 299)
         return Failed(item, "HTTP status " + std::to_string(response.status));
     UpdateCheckResult result = ParseAnswer(item, response.body);

@@ -35,8 +35,9 @@ struct UpdateCheckResult
     std::string serverText;    // the offered version as shown
     std::string installedText; // the installed version as shown
     std::string versionName;
-    std::string path;    // where the update can be fetched
-    std::string failure; // why the check failed, for traces
+    std::string path;                      // where the update can be fetched
+    std::string failure;                   // why the check failed, for traces
+    HttpError httpError = HttpError::None; // the transport's error when it was the cause
 };
 
 // Asks the update service about one item: a POST of the product key and the

@@ -14,6 +14,8 @@
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
+#include "ui/DeviceKeyButtonUI.h"
+#include "ui/DevicePictureUI.h"
 #include "ui/DpiScaler.h"
 #include "ui/TextResources.h"
 
@@ -117,6 +119,14 @@ TEST_F(PageRoutingTest, APanelIsBuiltWhenItsTabIsFirstOpened)
     for (CDevicePanelUI *panel : Page(kTypeKeyboard)->findChildren<CDevicePanelUI *>())
         EXPECT_EQ(panel->IsBuilt(), qobject_cast<CDeviceProfileUI *>(panel) != nullptr)
             << panel->metaObject()->className();
+    // Nor is its picture with the key and light buttons, though the keyboard
+    // knows its buttons from the page's names.
+    auto *keyboard = Entry(kTypeKeyboard)->Device();
+    EXPECT_FALSE(Page(kTypeKeyboard)->findChild<CDevicePictureUI *>()->IsBuilt());
+    EXPECT_EQ(Page(kTypeKeyboard)->findChild<CDeviceKeyButtonUI *>(), nullptr);
+    ASSERT_GT(keyboard->LightButtons().size(), 100u);
+    EXPECT_EQ(keyboard->LightButtons()[1], "light_1");
+    EXPECT_TRUE(Page(kTypeKeyboard)->IsButtonVisible("light_1"));
     auto *performance = Page(kTypeMouse)->findChild<CMousePerformanceUI *>();
     ASSERT_NE(performance, nullptr);
     EXPECT_FALSE(performance->IsBuilt());
@@ -129,6 +139,22 @@ TEST_F(PageRoutingTest, APanelIsBuiltWhenItsTabIsFirstOpened)
     EXPECT_TRUE(Control(kTypeMouse, "DPI_edit_2")->isVisible());
     for (std::uint8_t command : mouse.ReceivedCommands())
         EXPECT_NE(command, cmd::kWriteParams);
+
+    // Showing the keyboard builds its picture: the lights the keyboard bound
+    // while it was not shown are there and show its effect's colours (not
+    // only the white they start with).
+    Entry(kTypeKeyboard)->SelectOption()->click();
+    EXPECT_TRUE(Page(kTypeKeyboard)->findChild<CDevicePictureUI *>()->IsBuilt());
+    auto *light = Control(kTypeKeyboard, "light_1");
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(light->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QColor shown = Page(kTypeKeyboard)->ShownLight("light_1");
+            return shown.isValid() && shown != QColor(Qt::white);
+        },
+        3000));
+    EXPECT_NE(Control(kTypeKeyboard, "key_1"), nullptr);
 
     // A panel built later into a page scaled for the display is scaled too.
     QWidget scaled, plain;

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/DevicePictureUI.h"
 #include "ui/DialogBuilder.h"
 #include "ui/LayoutTagTable.h"
 
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,18 @@ TEST(KeyboardPageTest, EveryKeyHasARealCaptionInsideThePicture)
     std::unique_ptr<QWidget> page(
         CDialogBuilder().Create("XML\\DeviceXml\\keyboarddevice.xml", &tags));
     ASSERT_NE(page, nullptr);
+    // The picture is built when first needed; what the layout names is what
+    // gets built.
+    auto *box = page->findChild<CDevicePictureUI *>();
+    ASSERT_NE(box, nullptr);
+    const auto names = box->ButtonNames();
+    ASSERT_NE(box->Content(), nullptr);
+    std::vector<std::string> built;
+    for (CDeviceKeyButtonUI *key : page->findChildren<CDeviceKeyButtonUI *>())
+        built.push_back(key->objectName().toStdString());
+    ASSERT_EQ(built.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i].name, built[i]);
     QWidget *picture = page->findChild<QWidget *>("keyboard_case");
     ASSERT_NE(picture, nullptr);
     const QRect frame = picture->geometry();

@@ -97,15 +97,24 @@ TAB_TEXT = {"deng_Op_tab": "tab_light_text", "key_Op_tab": "tab_key_text",
 # unless a page brings its own for that tab.
 KEY_PANELS = {}
 
+# The pictures of the device pages: layout file -> document.
+PICTURES = {}
+
 def page(family, picture_children, tabs, picture_height=360, panels=None, key_panels=None):
     panels = panels or {}
     key_panels = {**{i: make() for i, make in KEY_PANELS.items()}, **(key_panels or {})}
     panel = widget("SelectPanel", "device_select_panel",
                    rect(0, 0, 800, picture_height) + size("minimumSize", 800, picture_height),
                    children="".join(picture_children))
+    # The picture with its key and light buttons has a layout of its own,
+    # built when the page is first shown.
+    PICTURES[f"XML/DeviceXml/{family}_picture.xml"] = document(f"{family.capitalize()}Picture", panel)
+    holder = widget("DevicePicture", "device_picture_box",
+                    size("minimumSize", 800, picture_height)
+                    + string("layout", f"XML\\DeviceXml\\{family}_picture.xml", False))
     area = widget("QWidget", "picture_area", size("minimumSize", 0, picture_height)
                   + size("maximumSize", 16777215, picture_height),
-                  layout=("QHBoxLayout", 0, (0, 0, 0, 0), [panel]))
+                  layout=("QHBoxLayout", 0, (0, 0, 0, 0), [holder]))
     # The profile strip carries the function tabs; which of them a page
     # shows follows its device type.
     bar = widget("CDeviceProfileUI", "DeviceProfileItem", size("minimumSize", 0, 36))
@@ -784,6 +793,8 @@ if __name__ == "__main__":
     write("XML/DeviceXml/keyboarddevice.xml", document("KeyboardDevice", keyboard_page()))
     write("XML/DeviceXml/mousepaddevice.xml", document("MousePadDevice", mousepad_page()))
     write("XML/DeviceXml/hs6533device.xml", document("HeadsetDevice", headset_page()))
+    for path, text in PICTURES.items():
+        write(path, text)
     write("XML/CustomControlXML/Voice6533Control.xml", document("Voice6533Control", voice_panel()))
     write("XML/CustomControlXML/MagicControl.xml", document("MagicControl", magic_panel()))
     write("XML/CustomControlXML/VirtualSurround.xml", document("VirtualSurround", surround_panel()))

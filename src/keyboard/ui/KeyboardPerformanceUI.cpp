@@ -73,7 +73,8 @@ void CKeyboardPerformanceUI::ShowDelay(int option)
 void CKeyboardPerformanceUI::ShowKeyTooltips()
 {
     const CIlvaneKeyboardDevice *keyboard = Keyboard();
-    QWidget *page = PageRoot();
+    // The keys are on the page's picture.
+    QWidget *page = PagePicture();
     if (keyboard == nullptr || page == nullptr)
         return;
     for (const KeyTooltip &tip : keyboard->KeyTooltips())

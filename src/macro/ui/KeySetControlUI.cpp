@@ -251,8 +251,9 @@ void CKeySetControlUI::SetKey(int keyIndex, const KeyAssignment &current,
     ControlUtil::SetVisible(Content(), "keyset_layout", keyIndex >= 0);
     ControlUtil::SetVisible(Content(), "keyset_pick_hint", keyIndex < 0);
     QString name;
-    if (QWidget *root = PageRoot())
-        name = ControlUtil::Text(ControlUtil::Find(root, QStringLiteral("key_%1").arg(keyIndex)));
+    if (QWidget *picture = PagePicture())
+        name =
+            ControlUtil::Text(ControlUtil::Find(picture, QStringLiteral("key_%1").arg(keyIndex)));
     ControlUtil::SetText(Content(), "keyset_key_name_label",
                          LookupText("keyset_key_title_text").replace(QLatin1String("%s"), name));
     Show(m_current);

@@ -86,7 +86,8 @@ void CMousePerformanceUI::Refresh()
 void CMousePerformanceUI::ShowKeyTooltips()
 {
     CIlvaneMouseDevice *mouse = Mouse();
-    QWidget *page = PageRoot();
+    // The keys are on the page's picture.
+    QWidget *page = PagePicture();
     if (mouse == nullptr || page == nullptr)
         return;
     for (const KeyInfoRow &row : mouse->PageView().keyInfo) {

@@ -206,7 +206,11 @@ void CSetWnd::OnServiceEdited()
     const QString url = edit->text().trimmed();
     if (url == ShellSettings::UpdateServiceUrl())
         return;
-    if (!url.isEmpty() && CHttpClient::CheckUrl(url.toStdString()) != HttpError::None) {
+    // Without libcurl the address cannot be judged here; it is judged again
+    // before every request, and the check then says what is missing.
+    const HttpError judged =
+        url.isEmpty() ? HttpError::None : CHttpClient::CheckUrl(url.toStdString());
+    if (judged != HttpError::None && judged != HttpError::NoLibrary) {
         // Refused: only https (or http to this computer) is used.
         edit->setStyleSheet("border-color: #E5484D;");
         edit->setToolTip(LookupText("update_service_refused_text"));
@@ -319,12 +323,16 @@ void CSetWnd::OnChecksDone()
     m_worker.Stop(1000);
     bool updates = false;
     bool failures = false;
+    bool noHttp = false;
     for (const UpdateCheckResult &r : m_results) {
         updates = updates || r.outcome == UpdateOutcome::Newer;
         failures = failures || r.outcome == UpdateOutcome::Failed;
+        noHttp = noHttp || r.httpError == HttpError::NoLibrary;
     }
     if (updates)
         SetSummary(kSummaryUpdates);
+    else if (noHttp)
+        SetSummary(kSummaryNoHttp);
     else if (failures)
         SetSummary(kSummaryFailed);
     else
@@ -344,21 +352,21 @@ void CSetWnd::SetSummary(int summary)
             m_ring->stop();
     }
     if (QWidget *image = FindControl("update_status_image")) {
-        const char *state = summary == kSummaryUpdates  ? "update"
-                            : summary == kSummaryFailed ? "fail"
-                                                        : "ok";
+        const bool failed = summary == kSummaryFailed || summary == kSummaryNoHttp;
+        const char *state = summary == kSummaryUpdates ? "update" : failed ? "fail" : "ok";
         image->setProperty("state", state);
-        ControlUtil::SetText(image, summary == kSummaryUpdates  ? QStringLiteral("↑")
-                                    : summary == kSummaryFailed ? QStringLiteral("!")
-                                                                : QStringLiteral("✓"));
+        ControlUtil::SetText(image, summary == kSummaryUpdates ? QStringLiteral("↑")
+                                    : failed                   ? QStringLiteral("!")
+                                                               : QStringLiteral("✓"));
         image->style()->unpolish(image);
         image->style()->polish(image);
     }
     QWidget *text = FindControl("Update_Status_text");
-    static const char *const ids[] = {"GetUpdateInfoText", "HaveUpdateInfoText",
-                                      "NoUpdateInfoText",  "ISUpdateINGText",
-                                      "UpdateIsLastText",  "UpdateCheckFailSummaryText"};
-    if (text == nullptr || summary < 0 || summary > kSummaryFailed)
+    static const char *const ids[] = {"GetUpdateInfoText",      "HaveUpdateInfoText",
+                                      "NoUpdateInfoText",       "ISUpdateINGText",
+                                      "UpdateIsLastText",       "UpdateCheckFailSummaryText",
+                                      "UpdateNoHttpLibraryText"};
+    if (text == nullptr || summary < 0 || summary > kSummaryNoHttp)
         return;
     if (summary == kSummaryNoInfo && !m_config.Configured()) {
         SetTextId(text, "NoUpdateServiceText");

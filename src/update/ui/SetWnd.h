@@ -28,6 +28,7 @@ public:
         kSummaryUpdating = 3, // "ISUpdateINGText"
         kSummaryLatest = 4,   // "UpdateIsLastText" + the date of the last check
         kSummaryFailed = 5,   // "UpdateCheckFailSummaryText"
+        kSummaryNoHttp = 6,   // "UpdateNoHttpLibraryText": libcurl could not be loaded
     };
     // Messages to the main window.
     static constexpr unsigned kMsgLanguageChanged = 0x0C11;
