@@ -46,6 +46,7 @@
 namespace {
 
 constexpr int kScreenshotDelayMs = 2500;
+constexpr int kScreenshotSettleMs = 300;
 constexpr std::size_t kDemoLogLimit = 1024;
 
 // While the application object is made, the platform's complaints are held
@@ -129,10 +130,14 @@ int RunScreenshot(CMainWnd &window, const CommandLine &command)
             if (QWidget *page = window.PageOfRow(row))
                 if (auto *option = ControlUtil::Find<QAbstractButton>(page, it->second))
                     option->click();
-        const bool saved = GrabScreenshot(window, command);
-        if (!saved)
-            std::fprintf(stderr, "vornel: cannot write %s\n", command.screenshot.c_str());
-        QApplication::exit(saved ? 0 : 2);
+        // What the click shows is laid out and filled by queued work: the
+        // picture is taken once that has run, as the user would see it.
+        QTimer::singleShot(kScreenshotSettleMs, &window, [&window, command] {
+            const bool saved = GrabScreenshot(window, command);
+            if (!saved)
+                std::fprintf(stderr, "vornel: cannot write %s\n", command.screenshot.c_str());
+            QApplication::exit(saved ? 0 : 2);
+        });
     });
     return QApplication::exec();
 }

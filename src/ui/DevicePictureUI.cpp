@@ -3,7 +3,8 @@
 #include "ui/SkinResources.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
+#include <cctype>
+#include <string_view>
 
 CDevicePictureUI::CDevicePictureUI(QWidget *parent) : CLazyLayoutUI(QString(), parent) {}
 
@@ -18,47 +19,70 @@ const std::vector<CDevicePictureUI::ButtonName> &CDevicePictureUI::ButtonNames()
     return m_names;
 }
 
+namespace {
+
+// The value of attribute name in the text of one start tag ("" when absent).
+std::string_view Attribute(std::string_view tag, std::string_view name)
+{
+    for (std::size_t at = tag.find(name); at != std::string_view::npos;
+         at = tag.find(name, at + 1)) {
+        // A whole attribute name: after a space, then optional spaces, "=".
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1])))
+            continue;
+        std::size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            continue;
+        const std::size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos)
+            return {};
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return {};
+}
+
+// Whether the body of a button's element sets its "visible" property to false.
+bool HiddenIn(std::string_view body)
+{
+    const std::size_t property = body.find("\"visible\"");
+    if (property == std::string_view::npos)
+        return false;
+    const std::size_t value = body.find("<bool>", property);
+    return value != std::string_view::npos && body.substr(value + 6).starts_with("false");
+}
+
+} // namespace
+
+// The layouts are large (the keyboard's picture is some 80 KB) and only the
+// buttons' names are wanted, so the text is scanned for the widget tags
+// instead of being parsed whole.
 std::vector<CDevicePictureUI::ButtonName>
 CDevicePictureUI::ReadButtonNames(const QByteArray &layout)
 {
     std::vector<ButtonName> names;
-    QXmlStreamReader xml(layout);
-    // Depth of the widget elements open, and of the button among them.
-    int depth = 0;
-    int buttonDepth = -1;
-    QString property;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == QLatin1String("widget")) {
-                ++depth;
-                const auto attributes = xml.attributes();
-                const QString name = attributes.value(QLatin1String("name")).toString();
-                if (buttonDepth < 0 &&
-                    attributes.value(QLatin1String("class")) == QLatin1String("DeviceKeyButton") &&
-                    !name.isEmpty()) {
-                    names.push_back({name.toStdString(), false});
-                    buttonDepth = depth;
-                }
-            } else if (xml.name() == QLatin1String("property")) {
-                property = xml.attributes().value(QLatin1String("name")).toString();
-            } else if (xml.name() == QLatin1String("bool") && buttonDepth == depth &&
-                       property == QLatin1String("visible")) {
-                names.back().hidden = xml.readElementText() == QLatin1String("false");
-            }
+    const std::string_view text(layout.constData(), static_cast<std::size_t>(layout.size()));
+    for (std::size_t at = text.find("<widget"); at != std::string_view::npos;
+         at = text.find("<widget", at + 1)) {
+        const std::size_t close = text.find('>', at);
+        if (close == std::string_view::npos)
             break;
-        case QXmlStreamReader::EndElement:
-            if (xml.name() == QLatin1String("widget")) {
-                if (depth == buttonDepth)
-                    buttonDepth = -1;
-                --depth;
-            } else if (xml.name() == QLatin1String("property")) {
-                property.clear();
-            }
-            break;
-        default:
-            break;
-        }
+        const std::string_view tag = text.substr(at, close - at);
+        if (Attribute(tag, "class") != "DeviceKeyButton")
+            continue;
+        const std::string_view name = Attribute(tag, "name");
+        if (name.empty())
+            continue;
+        // A button holds no widgets: its element ends at the next end tag.
+        const bool empty = tag.ends_with('/');
+        const std::size_t end = empty ? close : text.find("</widget>", close);
+        const bool hidden = !empty && HiddenIn(text.substr(close, end - close));
+        names.push_back({std::string(name), hidden});
     }
     return names;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,3 +58,36 @@ TEST(KeyboardPageTest, EveryKeyHasARealCaptionInsideThePicture)
 }
 
 } // namespace
+
+// The names are read from the layout's text without building it: whatever
+// way a layout writes its tags, the buttons and only they are found.
+TEST(KeyboardPageTest, ButtonNamesAreReadFromTheLayoutText)
+{
+    struct Case
+    {
+        const char *layout;
+        std::vector<std::pair<std::string, bool>> expected; // name, hidden
+    };
+    const Case cases[] = {
+        {R"(<ui><widget class="SelectPanel" name="p"><widget class="DeviceKeyButton" name="key_1">)"
+         R"(<property name="text"><string>A</string></property></widget>)"
+         R"(<widget class="QLabel" name="light_x"/><widget name="light_2" class="DeviceKeyButton"/>)"
+         R"(</widget></ui>)",
+         {{"key_1", false}, {"light_2", false}}},
+        {"<ui><widget\n  class='DeviceKeyButton'\n  name='key_7'>\n <property name=\"visible\">\n"
+         "  <bool>false</bool>\n </property>\n</widget>\n"
+         "<widget class=\"DeviceKeyButton\" name=\"key_8\"><property name=\"visible\"><bool>true"
+         "</bool></property></widget></ui>",
+         {{"key_7", true}, {"key_8", false}}},
+        // No name, another class whose name contains the button's, a broken end.
+        {R"(<widget class="DeviceKeyButton"/><widget class="MyDeviceKeyButton" name="k"/><widget )",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        std::vector<std::pair<std::string, bool>> found;
+        for (const auto &button : CDevicePictureUI::ReadButtonNames(QByteArray(c.layout)))
+            found.emplace_back(button.name, button.hidden);
+        EXPECT_EQ(found, c.expected);
+    }
+}
