@@ -7,6 +7,7 @@
 #include "family/IlvaneUSBDevice.h"
 #include "lighting/LightLists.h"
 #include "macro/KeyTables.h"
+#include "platform/WorkerThread.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +58,17 @@ int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredTy
     // sections the command changes.
     device.HoldProfileSaves();
     return kExitOk;
+}
+
+int ReadConnectionAndProfile(CIlvaneUSBDevice &device, const std::function<int()> &readConnection)
+{
+    CWorkerThread files;
+    files.Start(&device, [&device](const ThreadParam &) { device.ReadProfileFiles(); });
+    const int result = readConnection();
+    files.Stop(CEvent::kInfinite);
+    if (result == kLinkOk)
+        device.TakeProfileFiles();
+    return result;
 }
 
 const char *FamilyWordOfType(int typeCode)

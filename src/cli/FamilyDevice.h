@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,12 @@ class CLightLists;
 // its message was printed.
 int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredType,
                      int wirelessType, const std::string &word);
+
+// Reads the device's connection data (readConnection) while its profile
+// files are read on a second thread (CIlvaneUSBDevice::ReadProfileFiles),
+// then takes the profile into the device when the connection data came in.
+// The connection read's result.
+int ReadConnectionAndProfile(CIlvaneUSBDevice &device, const std::function<int()> &readConnection);
 
 // The family word of the command line for a type code (mouse, keyboard,
 // mousepad, headset), the same in every command.

@@ -48,10 +48,10 @@ int OpenKeyboard(CCliContext &context, CIlvaneKeyboardDevice &keyboard)
         OpenFamilyDevice(context, keyboard, kTypeKeyboard, kTypeKeyboardWireless, "keyboard");
     if (opened != kExitOk)
         return opened;
-    const int result = keyboard.ReadConnectionData();
+    const int result =
+        ReadConnectionAndProfile(keyboard, [&] { return keyboard.ReadConnectionData(); });
     if (result != kLinkOk)
         return Failed(context, "the keyboard did not give its information and key tables", result);
-    keyboard.LoadProfile();
     return kExitOk;
 }
 

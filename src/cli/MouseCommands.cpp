@@ -36,10 +36,9 @@ int OpenMouse(CCliContext &context, CIlvaneMouseDevice &mouse)
     const int opened = OpenFamilyDevice(context, mouse, kTypeMouse, kTypeMouseWireless, "mouse");
     if (opened != kExitOk)
         return opened;
-    const int result = mouse.ReadConnectionData();
+    const int result = ReadConnectionAndProfile(mouse, [&] { return mouse.ReadConnectionData(); });
     if (result != kLinkOk)
         return Failed(context, "the mouse did not give its information and key table", result);
-    mouse.LoadProfile();
     return kExitOk;
 }
 
@@ -48,10 +47,9 @@ int OpenPad(CCliContext &context, CIlvaneMousePadDevice &pad)
     const int opened = OpenFamilyDevice(context, pad, kTypeMousePad, kTypeMousePad, "mousepad");
     if (opened != kExitOk)
         return opened;
-    const int result = pad.ReadConnectionData();
+    const int result = ReadConnectionAndProfile(pad, [&] { return pad.ReadConnectionData(); });
     if (result != kLinkOk)
         return Failed(context, "the mousepad did not give its information", result);
-    pad.LoadProfile();
     return kExitOk;
 }
 

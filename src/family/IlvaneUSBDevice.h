@@ -74,6 +74,13 @@ public:
     virtual void ReadPowerStatus() {}
     virtual bool IsWirelessPeerPresent() { return true; }
     virtual void LoadProfile() {}
+    // LoadProfile in two steps, for a command that reads the connection data
+    // meanwhile: ReadProfileFiles reads the family's files into the profile
+    // data and touches nothing the connection read does; TakeProfileFiles
+    // then takes them into the device (bound to the key table the connection
+    // read brought). LoadProfile is the two in a row.
+    virtual void ReadProfileFiles() {}
+    virtual void TakeProfileFiles() { LoadProfile(); }
     virtual void RefreshPage() {}
     virtual void RepairMacroAssignments() {}
     virtual void ResetProfile() {}

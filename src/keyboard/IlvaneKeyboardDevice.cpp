@@ -72,11 +72,23 @@ void CIlvaneKeyboardDevice::LoadLightList()
 
 void CIlvaneKeyboardDevice::LoadProfile()
 {
+    std::lock_guard profile(ProfileLock());
+    ReadProfileFiles();
+    TakeProfileFiles();
+}
+
+void CIlvaneKeyboardDevice::ReadProfileFiles()
+{
     SetProfilePaths();
     std::lock_guard profile(ProfileLock());
     LoadLightList();
     m_profile.LoadProfile(m_profile.GetProfilePath());
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+}
+
+void CIlvaneKeyboardDevice::TakeProfileFiles()
+{
+    std::lock_guard profile(ProfileLock());
     TakeProfileSections();
 }
 

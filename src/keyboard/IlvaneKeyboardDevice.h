@@ -45,6 +45,8 @@ public:
     void ReadPowerStatus() override;
     bool IsWirelessPeerPresent() override { return LinkPeerPresent(); }
     void LoadProfile() override;
+    void ReadProfileFiles() override;
+    void TakeProfileFiles() override;
     void RefreshPage() override;
     void RepairMacroAssignments() override;
     void ResetProfile() override;

@@ -59,11 +59,23 @@ void CIlvaneMouseDevice::LoadLightList()
 
 void CIlvaneMouseDevice::LoadProfile()
 {
+    std::lock_guard profile(ProfileLock());
+    ReadProfileFiles();
+    TakeProfileFiles();
+}
+
+void CIlvaneMouseDevice::ReadProfileFiles()
+{
     SetProfilePaths();
     std::lock_guard profile(ProfileLock());
     LoadLightList();
     m_profile.LoadProfile(m_profile.GetProfilePath());
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+}
+
+void CIlvaneMouseDevice::TakeProfileFiles()
+{
+    std::lock_guard profile(ProfileLock());
     TakeProfileSections();
     m_commands.BindFromProfile(m_keyList);
     UpdateKeyMap();

@@ -54,13 +54,21 @@ void CIlvaneMousePadDevice::LoadLightList()
 
 void CIlvaneMousePadDevice::LoadProfile()
 {
+    ReadProfileFiles();
+    TakeProfileFiles();
+}
+
+void CIlvaneMousePadDevice::ReadProfileFiles()
+{
     SetProfilePaths();
-    {
-        std::lock_guard profile(ProfileLock());
-        LoadLightList();
-        m_profile.LoadProfile(m_profile.GetProfilePath());
-        m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-    }
+    std::lock_guard profile(ProfileLock());
+    LoadLightList();
+    m_profile.LoadProfile(m_profile.GetProfilePath());
+    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+}
+
+void CIlvaneMousePadDevice::TakeProfileFiles()
+{
     LoadLightSettings();
 }
 

@@ -39,6 +39,8 @@ public:
     void OnDeviceOpened() override;
     void ReadDeviceSettings() override;
     void LoadProfile() override;
+    void ReadProfileFiles() override;
+    void TakeProfileFiles() override;
     void RefreshPage() override;
     void LoadLightList() override;
     void SetProfilePaths() override;
