@@ -1,6 +1,6 @@
 #include "platform/SafeFile.h"
 
-#include "platform/Trace.h"
+#include "platform/AtomicWrite.h"
 
 #include <cerrno>
 #include <csignal>
@@ -32,19 +32,6 @@ void Explain(std::string *why, const fs::path &path, const std::string &reason)
         *why = path.string() + ": " + reason;
 }
 
-std::string KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder, not a file";
-    if (S_ISFIFO(mode))
-        return "a FIFO, not a file";
-    if (S_ISSOCK(mode))
-        return "a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device node, not a file";
-    return "not a regular file";
-}
-
 class CFd
 {
 public:
@@ -57,37 +44,10 @@ public:
     CFd(const CFd &) = delete;
     CFd &operator=(const CFd &) = delete;
     int Get() const { return m_fd; }
-    int Release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
 
 private:
     int m_fd;
 };
-
-bool WriteAll(int fd, const std::string &bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void SyncFolder(const fs::path &folder)
-{
-    CFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0)
-        fsync(dir.Get());
-}
 
 } // namespace
 
@@ -151,80 +111,42 @@ ReadStatus ReadRegularFile(const fs::path &path, std::string &bytes, std::string
 
 bool WriteFileAtomically(const fs::path &path, const std::string &bytes, std::string *why)
 {
-    if (path.empty() || !path.has_filename()) {
-        Explain(why, path, "no file name");
-        return false;
-    }
-    fs::path target = path;
-    struct stat info
-    {
-    };
-    bool replacing = false;
-    if (lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            // The user's link stays; its file gets the new content.
-            std::error_code ec;
-            target = fs::canonical(path, ec);
-            if (ec) {
-                Explain(why, path, "a link that leads nowhere (" + ec.message() + ")");
-                return false;
-            }
-            if (stat(target.c_str(), &info) != 0) {
-                Explain(why, path, std::strerror(errno));
-                return false;
-            }
-        }
-        if (!S_ISREG(info.st_mode)) {
-            Explain(why, path, KindOf(info.st_mode));
-            return false;
-        }
-        replacing = true;
-    } else if (errno != ENOENT) {
-        Explain(why, path, std::strerror(errno));
-        return false;
-    }
+    CAtomicWrite write;
+    return write.Prepare(path, bytes, why) && write.Commit(why);
+}
 
+std::string TemporaryPattern(const fs::path &target)
+{
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + "." +
-                                     std::to_string(getpid()) + kTempMarker + "XXXXXX"))
-                              .string();
-    CFd fd(mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.Get() < 0) {
-        Explain(why, path, std::string("cannot create a file beside it: ") + std::strerror(errno));
-        return false;
-    }
-    if (replacing) {
-        // The permissions (and, where allowed, the owner) the user gave the file.
-        fchmod(fd.Get(), info.st_mode & 07777);
-        if (fchown(fd.Get(), info.st_uid, info.st_gid) != 0)
-            Trace("WriteFileAtomically: owner of %s not kept", path.c_str());
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd.Get(), 0666 & ~mask);
-    }
-    bool ok = WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
-    int error = ok ? 0 : errno;
-    if (close(fd.Release()) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && g_writeHook != nullptr)
-        g_writeHook(target, WriteStage::kBeforeRename);
-    if (ok && std::rename(pattern.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(pattern.c_str());
-        Explain(why, path, std::strerror(error != 0 ? error : EIO));
-        Trace("WriteFileAtomically: cannot write %s: %s", path.c_str(), std::strerror(error));
-        return false;
-    }
-    SyncFolder(folder);
+    return (folder / ("." + target.filename().string() + "." + std::to_string(getpid()) +
+                      kTempMarker + "XXXXXX"))
+        .string();
+}
+
+void RunWriteHook(const fs::path &target, WriteStage stage)
+{
     if (g_writeHook != nullptr)
-        g_writeHook(target, WriteStage::kAfterRename);
-    return true;
+        g_writeHook(target, stage);
+}
+
+void SyncFolder(const fs::path &folder)
+{
+    CFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        fsync(dir.Get());
+}
+
+std::string KindOf(unsigned mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "a FIFO, not a file";
+    if (S_ISSOCK(mode))
+        return "a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device node, not a file";
+    return "not a regular file";
 }
 
 void SetWriteHook(void (*hook)(const fs::path &, WriteStage))

@@ -32,7 +32,7 @@ ReadStatus ReadRegularFile(const std::filesystem::path &path, std::string &bytes
 // keeping the permission bits of the file it replaces. A symlink at path is
 // written through (the link stays). Refused when something other than a
 // regular file is in the way. False with *why set on any failure; the old
-// file is then untouched.
+// file is then untouched. (CAtomicWrite, in two steps.)
 bool WriteFileAtomically(const std::filesystem::path &path, const std::string &bytes,
                          std::string *why = nullptr);
 
@@ -49,6 +49,15 @@ void RemoveStaleTemporaries(const std::filesystem::path &folder);
 // atomic write (nullptr: none).
 enum class WriteStage { kBeforeRename, kAfterRename };
 void SetWriteHook(void (*hook)(const std::filesystem::path &target, WriteStage stage));
+
+// For the atomic writers: the name pattern (for mkostemp) of a temporary file
+// beside target that RemoveStaleTemporaries recognises, the hook call, the
+// sync of a folder after a rename in it, and what a file that is not regular
+// is ("a folder, not a file").
+std::string TemporaryPattern(const std::filesystem::path &target);
+void RunWriteHook(const std::filesystem::path &target, WriteStage stage);
+void SyncFolder(const std::filesystem::path &folder);
+std::string KindOf(unsigned mode);
 
 // True when name holds a control character (below 0x20, or 0x7F).
 bool HasControlCharacter(const std::string &name);

@@ -134,6 +134,8 @@ void CBasicProfiledata::SaveProfile()
 {
     if (SavesHeld()) {
         m_savePending = true;
+        if (!m_entry.isNull() && !m_profilePath.empty())
+            m_preparedSave.Prepare(m_entry, m_profilePath, m_deviceIndex);
         return;
     }
     SaveEntryToFile(m_entry, m_profilePath);
@@ -169,6 +171,7 @@ void CBasicProfiledata::ReleaseSaves(bool write)
         WritePendingSave();
     m_holdSaves = false;
     m_savePending = false;
+    m_preparedSave.Discard();
 }
 
 void CBasicProfiledata::DropHeldSaves()
@@ -187,10 +190,14 @@ bool CBasicProfiledata::SavesHeld()
 
 void CBasicProfiledata::WritePendingSave()
 {
-    if (!SavesHeld() || !m_savePending)
+    if (!SavesHeld() || !m_savePending) {
+        // A dropped save leaves nothing behind.
+        m_preparedSave.Discard();
         return;
+    }
     m_savePending = false;
     SaveEntryToFile(m_entry, m_profilePath);
+    m_preparedSave.Discard();
 }
 
 void CBasicProfiledata::SaveEntryToFile(const Json::Value &entry, const fs::path &path)
@@ -205,6 +212,8 @@ void CBasicProfiledata::SaveEntryToFile(const Json::Value &entry, const fs::path
     }
     // A change a killed process left half done is undone before this one.
     CUndoJournal::RollBack(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    if (m_preparedSave.Commit(entry, path, m_deviceIndex))
+        return;
     Json::Value file;
     std::string why;
     const CJsonFileUtil::ReadState state = m_files.ReadJson(path, file, &why);

@@ -3,6 +3,7 @@
 #include "profile/JsonFileUtil.h"
 #include "profile/KeyAssignment.h"
 #include "profile/LightRecords.h"
+#include "profile/PreparedSave.h"
 #include "profile/StoreNotice.h"
 
 #include <json/value.h>
@@ -76,6 +77,10 @@ public:
     // file once: from HoldSaves on, SaveProfile only notes that a save is
     // due, and the file is written once by ReleaseSaves, before the entry
     // is loaded again or the path changes, or when this object goes away.
+    // Meanwhile the write is made ready on a thread of its own (the merged
+    // file written and synced beside the profile file, CPreparedSave), so
+    // that the save held back takes only a rename when it is written; a save
+    // dropped removes it.
     void HoldSaves();
     // Ends the hold; write false drops the save held back.
     void ReleaseSaves(bool write = true);
@@ -155,7 +160,8 @@ protected:
     std::vector<StoreNotice> m_notices;
     bool m_holdSaves = false;
     bool m_savePending = false;
-    unsigned m_holdEpoch = 0; // DropHeldSaves count when the hold began
+    unsigned m_holdEpoch = 0;     // DropHeldSaves count when the hold began
+    CPreparedSave m_preparedSave; // of the save held back
 
     // True while saves are held (a drop since the hold began ends it).
     bool SavesHeld();

@@ -1,7 +1,7 @@
 // VORNEL_DEMO_FAULT reaches the demo devices of vornelctl, and `set` and
 // `bind` under every fault the devices can show tell the truth: a write the
 // device did not take ends with status 1, a message, and the profile as it
-// was.
+// was (and no temporary file).
 #include "cli/Vornelctl.h"
 #include "device/DeviceLink.h"
 #include "profile/JsonFileUtil.h"
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -38,6 +39,16 @@ CliRun RunDemo(const TempDir &data, const std::string &faults, std::vector<std::
                         .count();
     unsetenv("VORNEL_DEMO_FAULT");
     return {status, err.str(), ms};
+}
+
+// The temporary files in a family folder (a write made ready and never put
+// in place leaves none).
+int Temporaries(const TempDir &data, const std::string &folder)
+{
+    int count = 0;
+    for (const auto &e : std::filesystem::directory_iterator(data / folder))
+        count += e.path().filename().string().find(".tmp-") != std::string::npos;
+    return count;
 }
 
 // The selected profile's file of a family folder.
@@ -100,6 +111,7 @@ TEST(DemoFault, WritesUnderEveryFaultFailHonestlyAndKeepTheProfile)
             EXPECT_EQ(run.status, 1) << run.err;
             EXPECT_NE(run.err.find("vornelctl: "), std::string::npos) << run.err;
             EXPECT_EQ(SelectedProfileText(data, row.folder), before) << run.err;
+            EXPECT_EQ(Temporaries(data, row.folder), 0);
             // Bounded by the link's time-outs (connection and the write's
             // frames), not by the fault.
             EXPECT_LT(run.ms, 10 * 2 * CDeviceLink::kWiredTimeoutMs) << run.err;
@@ -116,7 +128,7 @@ TEST(DemoFault, AMistakeInTheVariableStopsTheStartWithItsName)
 {
     TempDir data;
     for (const char *faults : {"mouse:bogus", "mouse:status=0x1FF", "mouse", "trackball:silent",
-                             "mouse:once", "keyboard:delay=x"}) {
+                               "mouse:once", "keyboard:delay=x"}) {
         SCOPED_TRACE(faults);
         const CliRun run = RunDemo(data, faults, {"get", "mouse"});
         EXPECT_EQ(run.status, 1);

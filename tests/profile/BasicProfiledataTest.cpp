@@ -138,6 +138,72 @@ TEST_F(BasicProfile, SaveProfileKeepsMembersAddedMeanwhile)
     EXPECT_EQ(expected["Device"][0]["LightInfo"]["Red"].asInt(), 1);
 }
 
+// A held save is made ready beside the file while the device takes the
+// change; what finally reaches the file is the newest entry merged into the
+// newest file, or nothing when the saves are dropped, and no temporary file
+// stays either way.
+TEST_F(BasicProfile, AHeldSaveWritesTheNewestEntryIntoTheNewestFileOrNothing)
+{
+    enum class After { kNothing, kEntryChanged, kFileChanged, kDropped };
+    const struct
+    {
+        const char *name;
+        After after;
+    } cases[] = {
+        {"nothing changes", After::kNothing},
+        {"the entry changes again", After::kEntryChanged},
+        {"another writer changes the file", After::kFileChanged},
+        {"the device refuses: saves dropped", After::kDropped},
+    };
+    const auto temporaries = [this] {
+        int count = 0;
+        for (const auto &e : fs::directory_iterator(m_dir.path()))
+            count += e.path().filename().string().find(".tmp-") != std::string::npos;
+        return count;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(m_path, R"({"profilename": "Game", "profileUUID": "u1", "Device": []})");
+        const std::string before = ReadText(m_path);
+        CBasicProfiledata profile;
+        profile.SetDefaultPath(m_dir / "factory.Json");
+        profile.SetProfilePath(m_path);
+        profile.LoadProfile(m_path);
+        profile.HoldSaves();
+        LightInfoRecord light = profile.GetLightInfo();
+        light.red = 1;
+        profile.SetLightInfo(light);
+        profile.SaveProfile();
+        // The preparation has read the file once its temporary file is there.
+        for (int i = 0; i < 10000 && temporaries() == 0; ++i)
+            usleep(1000);
+        ASSERT_EQ(temporaries(), 1) << "no save made ready";
+        EXPECT_EQ(ReadText(m_path), before);
+
+        Json::Value expected = Parse(before);
+        if (c.after == After::kEntryChanged) {
+            light.red = 2;
+            profile.SetLightInfo(light);
+        } else if (c.after == After::kFileChanged) {
+            expected["profilename"] = "Renamed";
+            WriteText(m_path, CJsonFileUtil::StyledText(expected));
+        } else if (c.after == After::kDropped) {
+            CBasicProfiledata::DropHeldSaves();
+        }
+        profile.ReleaseSaves();
+
+        if (c.after == After::kDropped) {
+            EXPECT_EQ(ReadText(m_path), before);
+        } else {
+            expected["Device"][0] = profile.CurrentEntry();
+            EXPECT_EQ(ReadText(m_path), CJsonFileUtil::StyledText(expected));
+            EXPECT_EQ(expected["Device"][0]["LightInfo"]["Red"].asInt(),
+                      c.after == After::kEntryChanged ? 2 : 1);
+        }
+        EXPECT_EQ(temporaries(), 0);
+    }
+}
+
 TEST_F(BasicProfile, SecondaryEntryIsEditedAndSavedApartFromTheCurrentOne)
 {
     const fs::path other = m_dir / "other.Json";
