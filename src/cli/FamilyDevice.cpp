@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -63,9 +64,18 @@ int OpenFamilyDevice(CCliContext &context, CIlvaneUSBDevice &device, int wiredTy
 int ReadConnectionAndProfile(CIlvaneUSBDevice &device, const std::function<int()> &readConnection)
 {
     CWorkerThread files;
-    files.Start(&device, [&device](const ThreadParam &) { device.ReadProfileFiles(); });
+    bool beside = false;
+    try {
+        beside =
+            files.Start(&device, [&device](const ThreadParam &) { device.ReadProfileFiles(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the files are read after the connection data.
+    }
     const int result = readConnection();
-    files.Stop(CEvent::kInfinite);
+    if (beside)
+        files.Stop(CEvent::kInfinite);
+    else
+        device.ReadProfileFiles();
     if (result == kLinkOk)
         device.TakeProfileFiles();
     return result;

@@ -4,6 +4,7 @@
 #include "profile/JsonFields.h"
 #include "profile/JsonFileUtil.h"
 
+#include <system_error>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -20,14 +21,21 @@ void CPreparedSave::Prepare(const Json::Value &entry, const fs::path &path, int 
     m_next = m_wanted;
     if (m_running)
         return;
-    m_running = true;
     // A thread that ran out of jobs has let go of the lock for good; it is
     // joined before the next starts.
     m_thread.Stop(CEvent::kInfinite);
-    m_thread.Start(this, [this](const ThreadParam &) {
-        SetCurrentThreadName("profile save");
-        Run();
-    });
+    bool started = false;
+    try {
+        started = m_thread.Start(this, [this](const ThreadParam &) {
+            SetCurrentThreadName("profile save");
+            Run();
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the save is written the ordinary way.
+    }
+    m_running = started;
+    if (!started)
+        m_next.reset();
 }
 
 void CPreparedSave::Run()
