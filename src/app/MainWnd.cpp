@@ -14,6 +14,7 @@
 #include "ui/AboutWnd.h"
 #include "ui/ControlUtil.h"
 #include "ui/DpiScaler.h"
+#include "ui/HeapTrimTimer.h"
 #include "ui/LanguageManager.h"
 #include "ui/OptionUI.h"
 #include "ui/ShellSettings.h"
@@ -220,6 +221,7 @@ bool CMainWnd::StatusPollingSuspended() const
 void CMainWnd::showEvent(QShowEvent *event)
 {
     CWindowBase::showEvent(event);
+    CHeapTrimTimer::Request(); // what building the window left behind
     const auto paused = std::move(m_pausedStatus);
     m_pausedStatus.clear();
     for (ITimerTarget *target : paused)

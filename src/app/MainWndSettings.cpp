@@ -3,6 +3,7 @@
 
 #include "family/IlvaneUSBDevice.h"
 #include "ui/AboutWnd.h"
+#include "ui/HeapTrimTimer.h"
 #include "ui/TextResources.h"
 #include "update/ui/SetWnd.h"
 
@@ -51,4 +52,5 @@ void CMainWnd::OnLanguageApplied()
     if (Root() != nullptr && Root()->layout() != nullptr)
         Root()->layout()->activate();
     update();
+    CHeapTrimTimer::Request();
 }

@@ -11,6 +11,7 @@
 #include "profile/ui/DeviceProfileUI.h"
 #include "ui/ControlUtil.h"
 #include "ui/DevicePanelUI.h"
+#include "ui/HeapTrimTimer.h"
 #include "ui/MsgWnd.h"
 #include "ui/TextResources.h"
 
@@ -101,6 +102,7 @@ void CRouteContext::BindPage(CDevicePageUI &page, CIlvaneUSBDevice &device)
         panel->BindDevice(&device, this);
     }
     RememberProfile(device);
+    CHeapTrimTimer::Request(); // the profiles read leave their parse behind
 }
 
 CDevicePageUI *CRouteContext::PageOf(const CIlvaneUSBDevice *device) const

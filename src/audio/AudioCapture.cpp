@@ -299,7 +299,9 @@ void CAudioCapture::Gather(const std::uint8_t *data, std::size_t samples)
         data += n * 2;
         samples -= n;
         if (m_gathered == m_packet.size()) {
-            m_spectrum.Analyse(m_packet, m_frame);
+            if (!m_spectrum)
+                m_spectrum = std::make_unique<CAudioAnalyser>();
+            m_spectrum->Analyse(m_packet, m_frame);
             m_mailbox.Put(m_frame);
             ++m_packets;
             m_gathered = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -64,7 +65,10 @@ private:
     CAudioBinMailbox &m_mailbox;
     CWorkerThread m_thread;
     CCaptureBackOff m_backOff;
-    CAudioAnalyser m_spectrum; // used by the capture thread only
+    // Made by the capture thread for its first packet: planning the transform
+    // pulls in a good part of the FFT library, which a program that never
+    // records has no use for.
+    std::unique_ptr<CAudioAnalyser> m_spectrum;
     AudioBinFrame m_frame{};
     std::array<std::int16_t, audio::kTransformSize> m_packet{};
     std::size_t m_gathered = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/FolderLock.h"
 #include "platform/Folders.h"
+#include "platform/HeapTrim.h"
 #include "platform/SafeFile.h"
 #include "platform/Trace.h"
 #include "platform/UndoJournal.h"
@@ -99,6 +100,7 @@ Json::Value CBasicProfiledata::LoadEntry(const fs::path &path)
         PutEntry(created, m_deviceIndex, entry);
         m_files.writejsonFile(created, path);
     }
+    heaptrim::Request(); // the whole file was parsed for one entry
     return entry;
 }
 
@@ -243,6 +245,7 @@ void CBasicProfiledata::SaveEntryToFile(const Json::Value &entry, const fs::path
     PutEntry(file, m_deviceIndex, entry);
     if (!m_files.writejsonFile(file, path, &why))
         Note({StoreNotice::kWriteFailed, why, {}});
+    heaptrim::Request(); // the whole file was parsed and written again
 }
 
 void CBasicProfiledata::SaveSecondaryProfile(const fs::path &path)

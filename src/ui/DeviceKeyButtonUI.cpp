@@ -3,10 +3,32 @@
 #include "ui/Notify.h"
 #include "ui/SkinResources.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <algorithm>
+
+namespace {
+
+// A picture drawn once and kept. A QPixmap or QImage that was painted on
+// keeps its raster paint engine (several KB) for as long as it lives; the
+// kept copy never had one.
+template <typename DrawFn> QPixmap KeptDrawing(QSize size, qreal ratio, DrawFn draw)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        draw(painter);
+    }
+    QPixmap kept = QPixmap::fromImage(image.copy());
+    kept.setDevicePixelRatio(ratio);
+    return kept;
+}
+
+} // namespace
 
 CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
 {
@@ -98,15 +120,12 @@ void CDeviceKeyButtonUI::PaintLook(QPainter &painter)
     const LookKey key = CurrentLookKey();
     if (m_look.isNull() || !(key == m_lookKey)) {
         // What QPushButton paints, drawn once into a picture.
-        QPixmap look(key.size * key.ratio);
-        look.setDevicePixelRatio(key.ratio);
-        look.fill(Qt::transparent);
-        QPainter into(&look);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        style()->drawControl(QStyle::CE_PushButton, &option, &into, this);
-        into.end();
-        m_look = look;
+        m_look = KeptDrawing(key.size, key.ratio, [this](QPainter &into) {
+            into.setFont(font()); // as on the button itself, not the program's default
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            style()->drawControl(QStyle::CE_PushButton, &option, &into, this);
+        });
         m_lookKey = key;
     }
     painter.drawPixmap(0, 0, m_look);
@@ -128,15 +147,11 @@ void CDeviceKeyButtonUI::PaintLight(QPainter &painter)
     if (m_tinted.isNull() || m_tinted.size() != area.size() * ratio ||
         m_tinted.devicePixelRatio() != ratio) {
         // The light picture works as a mask filled with the light colour.
-        QPixmap tinted(area.size() * ratio);
-        tinted.setDevicePixelRatio(ratio);
-        tinted.fill(Qt::transparent);
-        QPainter mask(&tinted);
-        CSkinResources::Instance().Draw(mask, QRect(QPoint(), area.size()), m_lightImage);
-        mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        mask.fillRect(QRect(QPoint(), area.size()), m_lightColour);
-        mask.end();
-        m_tinted = tinted;
+        m_tinted = KeptDrawing(area.size(), ratio, [this, &area](QPainter &mask) {
+            CSkinResources::Instance().Draw(mask, QRect(QPoint(), area.size()), m_lightImage);
+            mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            mask.fillRect(QRect(QPoint(), area.size()), m_lightColour);
+        });
     }
     painter.setOpacity(m_lightOpacity / 255.0);
     painter.drawPixmap(area.topLeft(), m_tinted);

@@ -2,6 +2,7 @@
 
 #include "ui/DialogBuilder.h"
 #include "ui/DpiScaler.h"
+#include "ui/HeapTrimTimer.h"
 #include "ui/LayoutTagTable.h"
 
 #include <QVBoxLayout>
@@ -43,6 +44,9 @@ void CLazyLayoutUI::BuildContent() const
     }
     self->OnContentBuilt();
     emit self->Built();
+    // The layout's parse and the styling of a few hundred widgets leave much
+    // freed memory behind.
+    CHeapTrimTimer::Request();
 }
 
 void CLazyLayoutUI::showEvent(QShowEvent *event)

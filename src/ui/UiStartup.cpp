@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "ui/ControlFactory.h"
 #include "ui/FontTable.h"
+#include "ui/HeapTrimTimer.h"
 #include "ui/SkinResources.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ void Initialise(QApplication &app, const QString &skinDir)
     RegisterUiControls();
     CFontTable::Instance().Rebuild(PreferredFontFace());
     app.setStyleSheet(StyleSheet());
+    CHeapTrimTimer::Install();
 }
 
 } // namespace UiStartup

@@ -1,0 +1,54 @@
+#include "ui/HeapTrimTimer.h"
+
+#include "platform/HeapTrim.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+QPointer<CHeapTrimTimer> &Shared()
+{
+    static QPointer<CHeapTrimTimer> instance;
+    return instance;
+}
+
+} // namespace
+
+CHeapTrimTimer &CHeapTrimTimer::Instance()
+{
+    // Owned by the application, so it goes with it.
+    if (Shared().isNull())
+        Shared() = new CHeapTrimTimer;
+    return *Shared();
+}
+
+void CHeapTrimTimer::Install()
+{
+    Instance();
+    heaptrim::SetRequestHandler(&CHeapTrimTimer::RequestFromAnyThread);
+}
+
+void CHeapTrimTimer::RequestFromAnyThread()
+{
+    if (CHeapTrimTimer *timer = Shared().data())
+        QMetaObject::invokeMethod(timer, [timer] { timer->Arm(); }, Qt::QueuedConnection);
+}
+
+CHeapTrimTimer::CHeapTrimTimer() : QObject(QCoreApplication::instance())
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kSettleMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Trim(); });
+}
+
+void CHeapTrimTimer::Arm()
+{
+    m_timer.start();
+}
+
+void CHeapTrimTimer::Trim()
+{
+    heaptrim::ReleaseUnused();
+    ++m_trims;
+}
