@@ -42,6 +42,13 @@ CHeapTrimTimer::CHeapTrimTimer() : QObject(QCoreApplication::instance())
     connect(&m_timer, &QTimer::timeout, this, [this] { Trim(); });
 }
 
+// The program's threads are stopped before the application goes; from then
+// on a request does nothing.
+CHeapTrimTimer::~CHeapTrimTimer()
+{
+    heaptrim::SetRequestHandler(nullptr);
+}
+
 void CHeapTrimTimer::Arm()
 {
     m_timer.start();

@@ -24,6 +24,8 @@ public:
     // Trims done so far.
     int Trims() const { return m_trims; }
 
+    ~CHeapTrimTimer() override;
+
 private:
     CHeapTrimTimer();
     static void RequestFromAnyThread();
