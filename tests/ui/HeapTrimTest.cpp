@@ -15,6 +15,16 @@
 #include <thread>
 #include <vector>
 
+// The sanitizers' allocators keep freed memory by design: there the test
+// checks the requests and the timer, not what the system gets back.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZED_HEAP 1
+#endif
+#endif
+
 namespace {
 
 long RssAnonKiB()
@@ -56,7 +66,7 @@ TEST(HeapTrim, RequestsFromPagesAndOtherThreadsEndInOneTrimThatReturnsFreedMemor
     void *pin = std::malloc(64);
     for (void *block : blocks)
         std::free(block);
-    const long held = RssAnonKiB();
+    [[maybe_unused]] const long held = RssAnonKiB();
 
     // Core code asks from its own threads; a burst of requests is one trim.
     const int before = timer.Trims();
@@ -71,9 +81,7 @@ TEST(HeapTrim, RequestsFromPagesAndOtherThreadsEndInOneTrimThatReturnsFreedMemor
     QTest::qWait(CHeapTrimTimer::kSettleMs / 3);
     EXPECT_EQ(timer.Trims(), before + 1);
     EXPECT_FALSE(timer.Pending());
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // The sanitizers' own allocators keep freed memory by design.
-#else
+#if !defined(SANITIZED_HEAP)
     EXPECT_LT(RssAnonKiB(), held - 16 * 1024) << "held " << held << " KiB";
 #endif
     std::free(pin);
