@@ -2,6 +2,7 @@
 
 #include "ui/ControlUtil.h"
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/DeviceLightUI.h"
 #include "ui/DevicePanelUI.h"
 #include "ui/DevicePictureUI.h"
 #include "ui/SelectPanelUI.h"
@@ -103,9 +104,9 @@ std::vector<std::string> CDevicePageUI::SelectPanelButtons()
     auto *panel = m_content != nullptr ? m_content->findChild<CSelectPanelUI *>() : nullptr;
     if (panel == nullptr)
         return names;
-    for (auto *button : panel->findChildren<CDeviceKeyButtonUI *>())
-        if (!button->objectName().isEmpty())
-            names.push_back(button->objectName().toStdString());
+    for (auto *widget : panel->findChildren<QWidget *>())
+        if (dynamic_cast<ILightSpot *>(widget) != nullptr && !widget->objectName().isEmpty())
+            names.push_back(widget->objectName().toStdString());
     return names;
 }
 
@@ -119,11 +120,11 @@ void CDevicePageUI::PaintLightButton(const std::string &name, std::uint8_t red, 
 
 // A zone at level 0 is dark; the glow still shows faintly so the zone stays
 // visible on the picture.
-bool CDevicePageUI::ShowPacked(CDeviceKeyButtonUI &button, std::uint32_t packed)
+bool CDevicePageUI::ShowPacked(ILightSpot &spot, std::uint32_t packed)
 {
     const QColor colour(packed & 0xFF, packed >> 8 & 0xFF, packed >> 16 & 0xFF);
     const int level = int(packed >> 24);
-    return button.SetLight(true, colour, level < 40 ? 40 : level);
+    return spot.SetLight(true, colour, level < 40 ? 40 : level);
 }
 
 int CDevicePageUI::ApplyLightPaints()
@@ -137,8 +138,8 @@ int CDevicePageUI::ApplyLightPaints()
     }
     int changed = 0;
     for (const auto &[name, packed] : pending) {
-        CDeviceKeyButtonUI *button = Button(name);
-        if (button != nullptr && ShowPacked(*button, packed))
+        ILightSpot *spot = Spot(name);
+        if (spot != nullptr && ShowPacked(*spot, packed))
             ++changed;
     }
     // The zone path compares with what it put there itself: after a paint
@@ -163,7 +164,7 @@ void CDevicePageUI::BindZoneButtons()
         return;
     for (std::size_t n = 0; n < m_zoneNames.size(); ++n)
         if (!m_zoneNames[n].empty())
-            m_zoneButtons[n] = Button(m_zoneNames[n]);
+            m_zoneButtons[n] = Spot(m_zoneNames[n]);
 }
 
 void CDevicePageUI::PaintLightZones(const std::vector<std::string> &names,
@@ -175,19 +176,19 @@ void CDevicePageUI::PaintLightZones(const std::vector<std::string> &names,
     }
     const std::size_t count = std::min(packed.size(), m_zoneButtons.size());
     for (std::size_t n = 0; n < count; ++n) {
-        CDeviceKeyButtonUI *button = m_zoneButtons[n];
-        if (button == nullptr || packed[n] == m_zoneShown[n] || button->isHidden())
+        ILightSpot *spot = m_zoneButtons[n];
+        if (spot == nullptr || packed[n] == m_zoneShown[n] || !spot->IsSpotShown())
             continue;
         m_zoneShown[n] = packed[n];
-        if (ShowPacked(*button, packed[n]))
+        if (ShowPacked(*spot, packed[n]))
             ++m_changes;
     }
 }
 
 QColor CDevicePageUI::ShownLight(const QString &name) const
 {
-    const CDeviceKeyButtonUI *button = Button(name);
-    return button != nullptr && button->IsLightShown() ? button->LightColor() : QColor();
+    const ILightSpot *spot = Spot(name.toStdString());
+    return spot != nullptr && spot->IsLightShown() ? spot->LightColor() : QColor();
 }
 
 void CDevicePageUI::ShowButton(const std::string &name)
@@ -208,8 +209,8 @@ bool CDevicePageUI::IsButtonVisible(const std::string &name)
                 return !button.hidden || m_shownEarly.contains(name);
         return false;
     }
-    const QWidget *w = Button(name);
-    return w != nullptr && ControlUtil::IsVisible(w);
+    const ILightSpot *spot = Spot(name);
+    return spot != nullptr && spot->IsSpotShown();
 }
 
 bool CDevicePageUI::SelectTab(const std::string &layout, int index)
@@ -227,12 +228,7 @@ std::array<int, 3> CDevicePageUI::GetPanelColor()
     return m_panelColor;
 }
 
-CDeviceKeyButtonUI *CDevicePageUI::Button(const QString &name) const
-{
-    return Button(name.toStdString());
-}
-
-CDeviceKeyButtonUI *CDevicePageUI::Button(const std::string &name) const
+QWidget *CDevicePageUI::Button(const std::string &name) const
 {
     // A button asked for is needed: the picture is built now.
     if (!PictureBuilt())
@@ -240,10 +236,16 @@ CDeviceKeyButtonUI *CDevicePageUI::Button(const std::string &name) const
     auto it = m_buttons.find(name);
     if (it != m_buttons.end())
         return it->second;
-    auto *button = ControlUtil::Find<CDeviceKeyButtonUI>(m_content, QString::fromStdString(name));
-    if (button != nullptr)
-        m_buttons.emplace(name, button);
+    QWidget *button = ControlUtil::Find(m_content, QString::fromStdString(name));
+    if (dynamic_cast<ILightSpot *>(button) == nullptr)
+        return nullptr;
+    m_buttons.emplace(name, button);
     return button;
+}
+
+ILightSpot *CDevicePageUI::Spot(const std::string &name) const
+{
+    return dynamic_cast<ILightSpot *>(Button(name));
 }
 
 void CDevicePageUI::RefreshControls()

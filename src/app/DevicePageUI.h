@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-class CDeviceKeyButtonUI;
+class ILightSpot;
 class CDevicePictureUI;
 
 // The page of one device on the right of the main window: the page layout
@@ -88,21 +88,22 @@ private:
     void FindPicture();
     void OnPictureBuilt();
     void BindZoneButtons();
-    CDeviceKeyButtonUI *Button(const std::string &name) const;
-    CDeviceKeyButtonUI *Button(const QString &name) const;
+    // A key button or light of the picture by name.
+    QWidget *Button(const std::string &name) const;
+    ILightSpot *Spot(const std::string &name) const;
     void Refresh();
-    static bool ShowPacked(CDeviceKeyButtonUI &button, std::uint32_t packed);
+    static bool ShowPacked(ILightSpot &spot, std::uint32_t packed);
 
     QWidget *m_content;
     CDevicePictureUI *m_picture = nullptr;
     QTimer m_refresh;
-    mutable std::unordered_map<std::string, CDeviceKeyButtonUI *> m_buttons;
+    mutable std::unordered_map<std::string, QWidget *> m_buttons;
     std::function<void()> m_previewSource;
     std::mutex m_paintLock;
     std::unordered_map<std::string, std::uint32_t> m_pending; // name -> RGB | level << 24
     std::vector<std::string> m_zoneNames;                     // light button by zone
     std::unordered_set<std::string> m_shownEarly;             // shown before the picture was built
-    std::vector<CDeviceKeyButtonUI *> m_zoneButtons;          // by zone, null where none
+    std::vector<ILightSpot *> m_zoneButtons;                  // by zone, null where none
     std::vector<std::uint32_t> m_zoneShown;                   // what the zone path last put there
     int m_unchangedRefreshes = 0;
     int m_changes = 0; // lights changed since the last refresh

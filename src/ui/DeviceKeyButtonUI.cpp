@@ -1,5 +1,6 @@
 #include "ui/DeviceKeyButtonUI.h"
 
+#include "ui/KeptDrawing.h"
 #include "ui/Notify.h"
 #include "ui/SkinResources.h"
 
@@ -9,27 +10,6 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
-namespace {
-
-// A picture drawn once and kept. A QPixmap or QImage that was painted on
-// keeps its raster paint engine (several KB) for as long as it lives; the
-// kept copy never had one.
-template <typename DrawFn> QPixmap KeptDrawing(QSize size, qreal ratio, DrawFn draw)
-{
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        draw(painter);
-    }
-    QPixmap kept = QPixmap::fromImage(image.copy());
-    kept.setDevicePixelRatio(ratio);
-    return kept;
-}
-
-} // namespace
-
 CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
@@ -37,23 +17,15 @@ CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
 
 bool CDeviceKeyButtonUI::SetLight(bool shown, QColor colour, int opacity)
 {
-    const QColor next = colour.isValid() ? colour : m_lightColour;
-    const int nextOpacity = std::clamp(opacity, 0, 255);
-    if (shown == m_lightShown && next == m_lightColour && nextOpacity == m_lightOpacity)
+    if (!m_glow.Set(shown, colour, opacity))
         return false;
-    if (next != m_lightColour)
-        m_tinted = QPixmap();
-    m_lightShown = shown;
-    m_lightColour = next;
-    m_lightOpacity = nextOpacity;
     update();
     return true;
 }
 
 void CDeviceKeyButtonUI::SetLightImage(const QString &image)
 {
-    m_lightImage = image;
-    m_tinted = QPixmap();
+    m_glow.SetImage(image);
     update();
 }
 
@@ -131,41 +103,13 @@ void CDeviceKeyButtonUI::PaintLook(QPainter &painter)
     painter.drawPixmap(0, 0, m_look);
 }
 
-void CDeviceKeyButtonUI::PaintLight(QPainter &painter)
-{
-    const QRect area = rect();
-    if (m_lightImage.isEmpty()) {
-        QColor glow = m_lightColour;
-        glow.setAlpha(m_lightOpacity);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(glow, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(area).adjusted(1, 1, -1, -1), 4, 4);
-        return;
-    }
-    const qreal ratio = devicePixelRatioF();
-    if (m_tinted.isNull() || m_tinted.size() != area.size() * ratio ||
-        m_tinted.devicePixelRatio() != ratio) {
-        // The light picture works as a mask filled with the light colour.
-        m_tinted = KeptDrawing(area.size(), ratio, [this, &area](QPainter &mask) {
-            CSkinResources::Instance().Draw(mask, QRect(QPoint(), area.size()), m_lightImage);
-            mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            mask.fillRect(QRect(QPoint(), area.size()), m_lightColour);
-        });
-    }
-    painter.setOpacity(m_lightOpacity / 255.0);
-    painter.drawPixmap(area.topLeft(), m_tinted);
-    painter.setOpacity(1.0);
-}
-
 void CDeviceKeyButtonUI::paintEvent(QPaintEvent *event)
 {
     (void)event;
     QPainter painter(this);
     if (HasOwnLook())
         PaintLook(painter);
-    if (m_lightShown && m_lightColour.isValid())
-        PaintLight(painter);
+    m_glow.Paint(painter, rect(), devicePixelRatioF());
     if (!m_keySetHidden)
         CSkinResources::Instance().Draw(painter, rect(), m_keySetImage);
     if (m_selected) {

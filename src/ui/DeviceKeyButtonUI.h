@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/LightGlow.h"
+#include "ui/LightSpot.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,11 +16,12 @@
 // is kept cheap: a button with nothing of its own to show (no text, icon or
 // style class: a light of the picture) skips the styled button look, the
 // styled look of the others is drawn once per state and reused, and the
-// tinted light is made again only when its colour or size changes.
-class CDeviceKeyButtonUI : public QPushButton
+// tinted light is made again only when its colour or size changes. (The
+// lights of a picture are CDeviceLightUI, drawn together by one layer.)
+class CDeviceKeyButtonUI : public QPushButton, public ILightSpot
 {
     Q_OBJECT
-    Q_PROPERTY(QString lightimage MEMBER m_lightImage)
+    Q_PROPERTY(QString lightimage READ LightImage WRITE SetLightImage)
     Q_PROPERTY(QString keysetimage MEMBER m_keySetImage)
     Q_PROPERTY(QString gmnametextcolor MEMBER m_gmNameTextColor)
 
@@ -26,11 +30,13 @@ public:
 
     static QString ClassName() { return QStringLiteral("DeviceKeyButton"); }
 
-    // Returns whether anything changed (only then is the button repainted).
-    bool SetLight(bool shown, QColor colour = QColor(), int opacity = 255);
-    bool IsLightShown() const { return m_lightShown; }
-    QColor LightColor() const { return m_lightColour; }
+    // Only a change repaints the button.
+    bool SetLight(bool shown, QColor colour = QColor(), int opacity = 255) override;
+    bool IsLightShown() const override { return m_glow.Shown(); }
+    QColor LightColor() const override { return m_glow.Colour(); }
+    bool IsSpotShown() const override { return !isHidden(); }
 
+    QString LightImage() const { return m_glow.Image(); }
     void SetLightImage(const QString &image);
     void SetKeySetImage(const QString &image);
     void HideKeySetImage(bool hidden);
@@ -45,12 +51,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QString m_lightImage;
+    CLightGlow m_glow;
     QString m_keySetImage;
     QString m_gmNameTextColor; // accepted from layouts, not drawn
-    bool m_lightShown = false;
-    QColor m_lightColour;
-    int m_lightOpacity = 255;
     bool m_keySetHidden = true;
     bool m_selected = false;
 
@@ -66,9 +69,7 @@ private:
     bool HasOwnLook() const;
     LookKey CurrentLookKey() const;
     void PaintLook(QPainter &painter);
-    void PaintLight(QPainter &painter);
 
     QPixmap m_look;
     LookKey m_lookKey;
-    QPixmap m_tinted;
 };

@@ -1,5 +1,6 @@
 #include "ui/DevicePictureUI.h"
 
+#include "ui/LightLayerUI.h"
 #include "ui/SkinResources.h"
 
 #include <QFile>
@@ -7,6 +8,11 @@
 #include <string_view>
 
 CDevicePictureUI::CDevicePictureUI(QWidget *parent) : CLazyLayoutUI(QString(), parent) {}
+
+void CDevicePictureUI::OnContentBuilt()
+{
+    CLightLayerUI::Attach(Content());
+}
 
 const std::vector<CDevicePictureUI::ButtonName> &CDevicePictureUI::ButtonNames() const
 {
@@ -73,12 +79,14 @@ CDevicePictureUI::ReadButtonNames(const QByteArray &layout)
         if (close == std::string_view::npos)
             break;
         const std::string_view tag = text.substr(at, close - at);
-        if (Attribute(tag, "class") != "DeviceKeyButton")
+        if (const std::string_view cls = Attribute(tag, "class");
+            cls != "DeviceKeyButton" && cls != "DeviceLight")
             continue;
         const std::string_view name = Attribute(tag, "name");
         if (name.empty())
             continue;
-        // A button holds no widgets: its element ends at the next end tag.
+        // A button or light holds no widgets: its element ends at the next
+        // end tag.
         const bool empty = tag.ends_with('/');
         const std::size_t end = empty ? close : text.find("</widget>", close);
         const bool hidden = !empty && HiddenIn(text.substr(close, end - close));

@@ -12,6 +12,7 @@ const std::pair<const char *, const char *> kControlTags[] = {
     {"SelectPanel", "CSelectPanelUI"},
     {"DevicePicture", "CDevicePictureUI"},
     {"DeviceKeyButton", "CDeviceKeyButtonUI"},
+    {"DeviceLight", "CDeviceLightUI"},
     {"HandImgButton", "CHandImgButtonUI"},
     {"AudioRecord", "CAudioRecordUI"},
     {"HandImgSelectButton", "CHandImgSelectButtonUI"},

@@ -5,6 +5,7 @@
 #include "ui/ComboEditContainerElementUI.h"
 #include "ui/ControlFactory.h"
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/DeviceLightUI.h"
 #include "ui/DevicePictureUI.h"
 #include "ui/HandImgButtonUI.h"
 #include "ui/HandImgSelectButtonUI.h"
@@ -30,6 +31,7 @@ void RegisterUiControls()
     factory.RegistControl("CWndUI", Make<CWndUI>());
     factory.RegistControl("CSelectPanelUI", Make<CSelectPanelUI>());
     factory.RegistControl("CDeviceKeyButtonUI", Make<CDeviceKeyButtonUI>());
+    factory.RegistControl("CDeviceLightUI", Make<CDeviceLightUI>());
     factory.RegistControl("CDevicePictureUI", Make<CDevicePictureUI>());
     factory.RegistControl("CCloudShareListItemUI", Make<CCloudShareListItemUI>());
     factory.RegistControl("CMpDevicePowerUI", Make<CMpDevicePowerUI>());

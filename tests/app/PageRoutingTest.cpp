@@ -17,6 +17,7 @@
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/DevicePictureUI.h"
 #include "ui/DpiScaler.h"
+#include "ui/LightLayerUI.h"
 #include "ui/TextResources.h"
 
 #include <QComboBox>
@@ -147,14 +148,32 @@ TEST_F(PageRoutingTest, APanelIsBuiltWhenItsTabIsFirstOpened)
     EXPECT_TRUE(Page(kTypeKeyboard)->findChild<CDevicePictureUI *>()->IsBuilt());
     auto *light = Control(kTypeKeyboard, "light_1");
     ASSERT_NE(light, nullptr);
-    EXPECT_TRUE(light->isVisible());
+    EXPECT_TRUE(Page(kTypeKeyboard)->IsButtonVisible("light_1"));
+    QColor shown;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const QColor shown = Page(kTypeKeyboard)->ShownLight("light_1");
+            shown = Page(kTypeKeyboard)->ShownLight("light_1");
             return shown.isValid() && shown != QColor(Qt::white);
         },
         3000));
     EXPECT_NE(Control(kTypeKeyboard, "key_1"), nullptr);
+    // One layer draws all the lights: light_1's place on it has its colour.
+    auto *layer = Page(kTypeKeyboard)->findChild<CLightLayerUI *>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(layer->Lights().size(), 125u);
+    shown = Page(kTypeKeyboard)->ShownLight("light_1"); // drawn as it is now
+
+    const QImage drawn = layer->grab(light->geometry()).toImage();
+    int lit = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = QColor::fromRgba(qUnpremultiply(drawn.pixel(x, y)));
+            if (c.alpha() > 16 && std::abs(c.red() - shown.red()) < 24 &&
+                std::abs(c.green() - shown.green()) < 24 && std::abs(c.blue() - shown.blue()) < 24)
+                ++lit;
+        }
+    EXPECT_GT(lit, 0) << "light_1 not drawn in " << shown.name().toStdString();
 
     // A panel built later into a page scaled for the display is scaled too.
     QWidget scaled, plain;

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/DeviceLightUI.h"
 #include "ui/DevicePictureUI.h"
 #include "ui/DialogBuilder.h"
 #include "ui/LayoutTagTable.h"
@@ -31,8 +32,9 @@ TEST(KeyboardPageTest, EveryKeyHasARealCaptionInsideThePicture)
     const auto names = box->ButtonNames();
     ASSERT_NE(box->Content(), nullptr);
     std::vector<std::string> built;
-    for (CDeviceKeyButtonUI *key : page->findChildren<CDeviceKeyButtonUI *>())
-        built.push_back(key->objectName().toStdString());
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (qobject_cast<CDeviceKeyButtonUI *>(w) || qobject_cast<CDeviceLightUI *>(w))
+            built.push_back(w->objectName().toStdString());
     ASSERT_EQ(built.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(names[i].name, built[i]);
@@ -71,7 +73,7 @@ TEST(KeyboardPageTest, ButtonNamesAreReadFromTheLayoutText)
     const Case cases[] = {
         {R"(<ui><widget class="SelectPanel" name="p"><widget class="DeviceKeyButton" name="key_1">)"
          R"(<property name="text"><string>A</string></property></widget>)"
-         R"(<widget class="QLabel" name="light_x"/><widget name="light_2" class="DeviceKeyButton"/>)"
+         R"(<widget class="QLabel" name="light_x"/><widget name="light_2" class="DeviceLight"/>)"
          R"(</widget></ui>)",
          {{"key_1", false}, {"light_2", false}}},
         {"<ui><widget\n  class='DeviceKeyButton'\n  name='key_7'>\n <property name=\"visible\">\n"

@@ -74,8 +74,8 @@ PAGE_QSS = (
 )
 
 def light(name, x, y, w, h, image):
-    return widget("DeviceKeyButton", name, rect(x, y, w, h) + string("lightimage", image)
-                  + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+    # Drawn by the picture's light layer, not a widget of its own.
+    return widget("DeviceLight", name, rect(x, y, w, h) + string("lightimage", image))
 
 def key(name, x, y, w, h, text, cls="keycap"):
     # A caption too long for a one-unit key is set a point smaller.
