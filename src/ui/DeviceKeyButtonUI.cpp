@@ -4,11 +4,9 @@
 #include "ui/Notify.h"
 #include "ui/SkinResources.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <algorithm>
 
 CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
 {
