@@ -141,11 +141,31 @@ void CMainWnd::StopThreads()
 
 // --- messages ---
 
+void CMainWnd::HandOver(std::function<void()> call)
+{
+    {
+        std::lock_guard lock(m_handedLock);
+        m_handed.push_back(std::move(call));
+    }
+    QMetaObject::invokeMethod(this, "RunHandedOver", Qt::QueuedConnection);
+}
+
+void CMainWnd::RunHandedOver()
+{
+    std::function<void()> call;
+    {
+        std::lock_guard lock(m_handedLock);
+        if (m_handed.empty())
+            return;
+        call = std::move(m_handed.front());
+        m_handed.pop_front();
+    }
+    call();
+}
+
 void CMainWnd::Post(unsigned msg, WParam wParam, LParam lParam)
 {
-    QMetaObject::invokeMethod(
-        this, [this, msg, wParam, lParam] { HandleMessage(msg, wParam, lParam); },
-        Qt::QueuedConnection);
+    HandOver([this, msg, wParam, lParam] { HandleMessage(msg, wParam, lParam); });
 }
 
 LParam CMainWnd::Send(unsigned msg, WParam wParam, LParam lParam, CEvent *senderStop)
@@ -160,16 +180,13 @@ LParam CMainWnd::Send(unsigned msg, WParam wParam, LParam lParam, CEvent *sender
         LParam result = 0;
     };
     auto reply = std::make_shared<Reply>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, reply, msg, wParam, lParam] {
-            const LParam result = HandleMessage(msg, wParam, lParam);
-            std::lock_guard guard(reply->lock);
-            reply->result = result;
-            reply->handled = true;
-            reply->done.notify_all();
-        },
-        Qt::QueuedConnection);
+    HandOver([this, reply, msg, wParam, lParam] {
+        const LParam result = HandleMessage(msg, wParam, lParam);
+        std::lock_guard guard(reply->lock);
+        reply->result = result;
+        reply->handled = true;
+        reply->done.notify_all();
+    });
     std::unique_lock guard(reply->lock);
     while (!reply->handled) {
         if (senderStop != nullptr && senderStop->IsSet())
@@ -185,8 +202,7 @@ void CMainWnd::SetTimer(ITimerTarget *target, unsigned id, unsigned ms)
         m_timers.SetTimer(target, id, ms);
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, target, id, ms] { m_timers.SetTimer(target, id, ms); }, Qt::QueuedConnection);
+    HandOver([this, target, id, ms] { m_timers.SetTimer(target, id, ms); });
 }
 
 void CMainWnd::KillTimer(ITimerTarget *target, unsigned id)
@@ -195,8 +211,7 @@ void CMainWnd::KillTimer(ITimerTarget *target, unsigned id)
         m_timers.KillTimer(target, id);
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, target, id] { m_timers.KillTimer(target, id); }, Qt::QueuedConnection);
+    HandOver([this, target, id] { m_timers.KillTimer(target, id); });
 }
 
 bool CMainWnd::TimerAllowed(ITimerTarget *target, unsigned id)

@@ -11,7 +11,10 @@
 #include "update/UpdateProducts.h"
 
 #include <QList>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -183,6 +186,15 @@ private:
     void CreateTray();
     void OpenTrayMenu();
     void SetBackgroundMark(bool background);
+
+    // Messages posted or sent from other threads run on the UI thread in the
+    // order they came. They are handed over through this queue under its
+    // lock, Qt only waking the UI thread for each, so the hand-over is one
+    // the thread checker can see too.
+    void HandOver(std::function<void()> call);
+    Q_INVOKABLE void RunHandedOver();
+    std::mutex m_handedLock;
+    std::deque<std::function<void()>> m_handed;
 
     class CMainTags : public IDialogBuilderCallback
     {

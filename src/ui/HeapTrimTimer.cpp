@@ -31,8 +31,9 @@ void CHeapTrimTimer::Install()
 
 void CHeapTrimTimer::RequestFromAnyThread()
 {
+    // By name: nothing built on this thread is handed to the UI thread.
     if (CHeapTrimTimer *timer = Shared().data())
-        QMetaObject::invokeMethod(timer, [timer] { timer->Arm(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(timer, "Arm", Qt::QueuedConnection);
 }
 
 CHeapTrimTimer::CHeapTrimTimer() : QObject(QCoreApplication::instance())

@@ -9,6 +9,7 @@
 // one trim, and nothing wakes while nothing was asked for.
 class CHeapTrimTimer : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int kSettleMs = 1500;
 
@@ -29,7 +30,7 @@ public:
 private:
     CHeapTrimTimer();
     static void RequestFromAnyThread();
-    void Arm();
+    Q_INVOKABLE void Arm();
     void Trim();
 
     QTimer m_timer;
