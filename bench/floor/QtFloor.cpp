@@ -1,16 +1,19 @@
 // The least a Qt widgets program costs on this machine: the program's style
-// (Fusion and its style sheet) and one small window with a label, shown.
+// (Fusion and its style sheet) and one small window with a label, shown;
+// with WIDGETS, that many small captioned push buttons too, placed side by
+// side as on a device picture (what the toolkit alone costs per widget).
 // Prints one JSON object: milliseconds from VORNEL_PERF_T0 (CLOCK_MONOTONIC
 // in ns, taken by the driver before it started the process) to the window's
 // first paint, the process's CPU time by then, and its resident memory.
 //
-//     floor_qt [STYLE_SHEET]
+//     floor_qt [STYLE_SHEET [WIDGETS]]
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,6 +99,16 @@ int main(int argc, char **argv)
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("floor")));
+    const int widgets = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (widgets > 0) {
+        auto *board = new QWidget;
+        board->setMinimumSize(1200, 700);
+        for (int i = 0; i < widgets; ++i) {
+            auto *button = new QPushButton(QStringLiteral("K%1").arg(i), board);
+            button->setGeometry(4 + (i % 40) * 30, 4 + (i / 40) * 30, 28, 28);
+        }
+        layout->addWidget(board);
+    }
     window.resize(1280, 800);
     CFirstPaint probe;
     window.installEventFilter(&probe);

@@ -1,5 +1,7 @@
 #include "ui/DeviceLightUI.h"
 
+#include <QEvent>
+
 CDeviceLightUI::CDeviceLightUI(QWidget *parent) : QWidget(parent)
 {
     // Hidden for good as a widget: never polished, styled or painted itself.
@@ -27,6 +29,17 @@ void CDeviceLightUI::setVisible(bool visible)
         return;
     m_spotShown = visible;
     Redraw();
+}
+
+bool CDeviceLightUI::event(QEvent *event)
+{
+    // Polishing a widget gives it its own style rules, palette and font, about
+    // 7 KiB a light kept for the window's life; nothing of a light is styled.
+    // A picture's parent polishes every child, shown or not, so the light
+    // declines the polish itself.
+    if (event->type() == QEvent::Polish)
+        return true;
+    return QWidget::event(event);
 }
 
 void CDeviceLightUI::SetLayer(QWidget *layer)

@@ -31,6 +31,7 @@ public:
     void SetLightImage(const QString &image);
 
     void setVisible(bool visible) override;
+    bool event(QEvent *event) override;
 
     // The layer that draws this light.
     void SetLayer(QWidget *layer);
