@@ -3,12 +3,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -33,23 +38,50 @@ QString PrivateDir()
     return dir;
 }
 
+// The address of the socket at path; false when the path does not fit.
+bool Address(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || std::size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    return true;
+}
+
+// Waits until fd is ready for events or timeoutMs passed.
+bool WaitFor(int fd, short events, int timeoutMs)
+{
+    pollfd watched{fd, events, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&watched, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+constexpr char kAsk[] = "show\n";
+constexpr char kAnswer[] = "ok\n";
+
 } // namespace
 
 CSingleInstance::CSingleInstance(const QString &name, QObject *parent) : QObject(parent)
 {
     const QString dir = PrivateDir();
-    if (dir.isEmpty()) {
-        m_socket = name; // Qt's own place; no lock
-    } else {
+    if (!dir.isEmpty()) {
         m_socket = dir + QLatin1Char('/') + name + QStringLiteral(".socket");
         m_lockPath = dir + QLatin1Char('/') + name + QStringLiteral(".lock");
     }
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
 }
 
 CSingleInstance::~CSingleInstance()
 {
-    m_server.close();
+    for (const auto &[client, watch] : m_clients)
+        ::close(client); // the notifiers go with this object
+    m_listening.reset();
+    if (m_listenFd >= 0)
+        ::close(m_listenFd); // the socket file stays; the next holder replaces it
     if (m_lockFd >= 0)
         ::close(m_lockFd); // releases the lock; the file stays for the next start
 }
@@ -70,17 +102,25 @@ bool CSingleInstance::TryLock()
     return true;
 }
 
-bool CSingleInstance::AskHolder(int timeoutMs)
+bool CSingleInstance::AskHolder(int timeoutMs) const
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_socket);
-    if (!socket.waitForConnected(timeoutMs))
+    sockaddr_un address{};
+    if (!Address(m_socket, address))
         return false;
-    socket.write("show\n");
-    socket.waitForBytesWritten(timeoutMs);
-    socket.waitForReadyRead(timeoutMs); // the holder says "ok"
-    socket.disconnectFromServer();
-    return true;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A holder that accepts but never reads cannot keep this start waiting.
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    bool asked = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                 ::send(fd, kAsk, sizeof kAsk - 1, MSG_NOSIGNAL) == ssize_t(sizeof kAsk - 1);
+    if (asked && WaitFor(fd, POLLIN, timeoutMs)) {
+        char answer[8];
+        (void)::recv(fd, answer, sizeof answer, 0); // the holder says "ok"
+    }
+    ::close(fd);
+    return asked;
 }
 
 CSingleInstance::Role CSingleInstance::Claim(int timeoutMs)
@@ -99,34 +139,78 @@ CSingleInstance::Role CSingleInstance::Claim(int timeoutMs)
     }
 }
 
+bool CSingleInstance::Bind()
+{
+    sockaddr_un address{};
+    if (!Address(m_socket, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_listenFd = fd;
+    return true;
+}
+
 bool CSingleInstance::Listen(std::function<void()> onShow)
 {
-    // Without the lock a socket in the way may belong to a live instance:
-    // it is never removed then.
-    const bool claimed = m_lockFd >= 0;
-    if (!claimed && !m_lockPath.isEmpty())
+    // Only the lock's holder listens: without the lock a socket in the way
+    // may belong to a live instance and is never removed.
+    if (m_lockFd < 0 || m_listenFd >= 0)
         return false;
-    m_onShow = std::move(onShow);
-    if (!m_server.listen(m_socket)) {
-        if (!claimed)
-            return false;
+    if (!Bind()) {
         // We hold the lock, so the socket is one left by an instance that
         // died: remove it and try again.
-        QLocalServer::removeServer(m_socket);
-        if (!m_server.listen(m_socket))
+        ::unlink(QFile::encodeName(m_socket).constData());
+        if (!Bind())
             return false;
     }
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *client = m_server.nextPendingConnection()) {
-            connect(client, &QLocalSocket::readyRead, client, [this, client] {
-                client->readAll();
-                client->write("ok\n");
-                client->flush();
-                if (m_onShow)
-                    m_onShow();
-            });
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        }
-    });
+    // The folder is the user's own (0700); the socket is kept private too.
+    ::chmod(QFile::encodeName(m_socket).constData(), 0600);
+    m_onShow = std::move(onShow);
+    m_listening = std::make_unique<QSocketNotifier>(m_listenFd, QSocketNotifier::Read);
+    connect(m_listening.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
     return true;
+}
+
+void CSingleInstance::Accept()
+{
+    for (;;) {
+        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
+            return;
+        auto *watch = new QSocketNotifier(client, QSocketNotifier::Read, this);
+        connect(watch, &QSocketNotifier::activated, this, [this, client] { Answer(client); });
+        m_clients[client] = watch;
+    }
+}
+
+void CSingleInstance::Answer(int client)
+{
+    char request[64];
+    const ssize_t got = ::recv(client, request, sizeof request, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (got > 0) {
+        (void)::send(client, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (m_onShow)
+            m_onShow();
+    }
+    Drop(client); // one question a connection; an empty or failed read ends it
+}
+
+void CSingleInstance::Drop(int client)
+{
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end())
+        return;
+    // Disabled before the descriptor closes, deleted once its signal ended.
+    found->second->setEnabled(false);
+    found->second->deleteLater();
+    m_clients.erase(found);
+    ::close(client);
 }

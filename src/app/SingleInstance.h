@@ -1,8 +1,12 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
+
 #include <functional>
+#include <map>
+#include <memory>
+
+class QSocketNotifier;
 
 // Only one instance of the program runs for a user. The instance is claimed
 // with a lock on a file in the user's private runtime folder: taking it is
@@ -10,6 +14,9 @@
 // The holder listens on a local socket beside the lock ("NAME.socket" and
 // "NAME.lock" in that folder); a later start that
 // finds the lock taken connects to it, asks it to show itself and ends.
+// A later start writes "show" and a line end; the holder answers "ok".
+// The socket is a plain Unix one watched by the event loop: the network
+// module is not needed (nor loaded) for it.
 class CSingleInstance : public QObject
 {
     Q_OBJECT
@@ -31,18 +38,26 @@ public:
     Role Claim(int timeoutMs = 10000);
 
     // Starts listening (only once the instance is claimed); onShow runs when
-    // a later start asks. False when the socket cannot be made.
+    // a later start asks. False when the socket cannot be made, or when there
+    // is no private folder to make it in.
     bool Listen(std::function<void()> onShow);
 
     QString SocketPath() const { return m_socket; }
 
 private:
     bool TryLock();
-    bool AskHolder(int timeoutMs);
+    bool AskHolder(int timeoutMs) const;
+    bool Bind();
+    void Accept();
+    void Answer(int client);
+    void Drop(int client);
 
     QString m_socket;
     QString m_lockPath;
     int m_lockFd = -1;
-    QLocalServer m_server;
+    int m_listenFd = -1;
+    std::unique_ptr<QSocketNotifier> m_listening;
+    // The later starts connected and not yet answered, by descriptor.
+    std::map<int, QSocketNotifier *> m_clients;
     std::function<void()> m_onShow;
 };
