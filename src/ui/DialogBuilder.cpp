@@ -4,88 +4,32 @@
 #include "ui/ControlFactory.h"
 #include "ui/ControlUtil.h"
 #include "ui/FontTable.h"
+#include "ui/LayoutReader.h"
 #include "ui/Notify.h"
 #include "ui/OptionUI.h"
 #include "ui/SkinResources.h"
 #include "ui/TextResources.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QUiLoader>
 #include <QWidget>
 
 namespace {
 
-// The layouts use Qt's own widgets and ours only: no designer plugin may be
-// loaded (one of them pulls QtQuick and QML into the process). QUiLoader
-// loads every plugin of "<library path>/designer" as it is constructed, so
-// the library paths are empty while it is; nothing else loads a plugin on
-// the UI thread meanwhile.
-class CEmptyLibraryPaths
+// A control for a layout's class name: a standard Qt widget, "Option", a
+// class registered with the control factory, or a tag the callback answers.
+QWidget *MakeControl(const QString &className, QWidget *parent, IDialogBuilderCallback *callback)
 {
-protected:
-    CEmptyLibraryPaths() : m_saved(QCoreApplication::libraryPaths())
-    {
-        QCoreApplication::setLibraryPaths({});
-    }
-    ~CEmptyLibraryPaths() { RestoreLibraryPaths(); }
-    void RestoreLibraryPaths()
-    {
-        if (m_restored)
-            return;
-        m_restored = true;
-        QCoreApplication::setLibraryPaths(m_saved);
-    }
-
-private:
-    const QStringList m_saved;
-    bool m_restored = false;
-};
-
-class CLoader : private CEmptyLibraryPaths, public QUiLoader
-{
-public:
-    explicit CLoader(IDialogBuilderCallback *callback) : m_callback(callback)
-    {
-        RestoreLibraryPaths();
-        clearPluginPaths();
-        setTranslationEnabled(false);
-        setWorkingDirectory(QDir(CSkinResources::Instance().SkinDir()));
-        static const QSet<QString> standard = [this] {
-            const QStringList names = availableWidgets();
-            return QSet<QString>(names.begin(), names.end());
-        }();
-        m_standard = &standard;
-    }
-
-    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override
-    {
-        QWidget *w = nullptr;
-        if (m_standard->contains(className))
-            w = QUiLoader::createWidget(className, parent, name);
-        else if (className == QLatin1String("Option") || className == QLatin1String("COptionUI"))
-            w = new COptionUI(parent);
-        else if (CControlFactory::Instance().Has(className))
-            w = CControlFactory::Instance().CreateControl(className, parent);
-        else if (m_callback != nullptr)
-            w = m_callback->CreateControl(className, parent);
-        if (w == nullptr) {
-            Trace("layout: no control for tag %s (%s)", qPrintable(className), qPrintable(name));
-            return nullptr;
-        }
-        if (w->parentWidget() != parent)
-            w->setParent(parent);
-        if (!name.isEmpty())
-            w->setObjectName(name);
+    if (QWidget *w = CLayoutReader::StandardWidget(className, parent))
         return w;
-    }
-
-private:
-    IDialogBuilderCallback *m_callback;
-    const QSet<QString> *m_standard;
-};
+    if (className == QLatin1String("Option") || className == QLatin1String("COptionUI"))
+        return new COptionUI(parent);
+    if (CControlFactory::Instance().Has(className))
+        return CControlFactory::Instance().CreateControl(className, parent);
+    QWidget *w = callback != nullptr ? callback->CreateControl(className, parent) : nullptr;
+    if (w == nullptr)
+        Trace("layout: no control for tag %s", qPrintable(className));
+    return w;
+}
 
 } // namespace
 
@@ -105,13 +49,12 @@ QWidget *CDialogBuilder::Create(const QString &layout, IDialogBuilderCallback *c
 QWidget *CDialogBuilder::CreateFromText(const QByteArray &document,
                                         IDialogBuilderCallback *callback, QWidget *parent)
 {
-    QByteArray copy = document;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    CLoader loader(callback);
-    QWidget *root = loader.load(&buffer, parent);
+    CLayoutReader reader([callback](const QString &className, QWidget *under) {
+        return MakeControl(className, under, callback);
+    });
+    QWidget *root = reader.Read(document, parent);
     if (root == nullptr) {
-        m_error = loader.errorString();
+        m_error = reader.ErrorString();
         Trace("layout broken: %s", qPrintable(m_error));
         return nullptr;
     }

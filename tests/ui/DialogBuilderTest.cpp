@@ -1,5 +1,6 @@
 // The layout builder: standard widgets, custom tags and class names,
-// sub-layouts (nested), unknown tags, resource ids and text ids.
+// sub-layouts (nested), unknown tags, resource ids and text ids, the kinds of
+// properties, layouts and containers the layouts use, broken documents.
 #include "UiTestSupport.h"
 #include "support/TempDir.h"
 
@@ -11,8 +12,14 @@
 #include "ui/TextResources.h"
 
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QStackedWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -124,7 +131,107 @@ TEST_F(DialogBuilderTest, LayoutsAreFoundByResourceIdOrPathInsideTheSkinOnly)
     EXPECT_TRUE(CSkinResources::Instance().LayoutPath("../outside.xml").isEmpty());
     EXPECT_EQ(CDialogBuilder().Create("..\\outside.xml"), nullptr);
     std::filesystem::remove(m_skin.path().parent_path() / "outside.xml");
-    EXPECT_EQ(CDialogBuilder().CreateFromText("<ui><widget"), nullptr);
+    CDialogBuilder broken;
+    EXPECT_EQ(broken.CreateFromText("<ui><widget"), nullptr);
+    EXPECT_FALSE(broken.ErrorString().isEmpty());
+    EXPECT_EQ(broken.CreateFromText("<ui version=\"4.0\">\n<class>T</class>\n<widget class=\"QWidget\""
+                                    " name=\"root\"><widget class=\"QLabel\"></ui>"),
+              nullptr);
+    EXPECT_TRUE(broken.ErrorString().startsWith("line 3:")) << broken.ErrorString().toStdString();
+    EXPECT_EQ(broken.CreateFromText("<form><widget class=\"QWidget\"/></form>"), nullptr);
+    EXPECT_EQ(broken.CreateFromText("<ui version=\"4.0\"><class>T</class></ui>"), nullptr);
+}
+
+QByteArray Property(const char *name, const QByteArray &value, bool standard = true)
+{
+    return QByteArray("<property name=\"") + name + "\"" + (standard ? "" : " stdset=\"0\"") + ">" +
+           value + "</property>";
+}
+
+TEST_F(DialogBuilderTest, PropertiesOfEveryKindTheLayoutsUseReachTheirWidgets)
+{
+    std::unique_ptr<QWidget> root(CDialogBuilder().CreateFromText(Ui(Child(
+        "QSlider", "slider",
+        Property("geometry", "<rect><x>5</x><y>6</y><width>70</width><height>20</height></rect>") +
+            Property("minimumSize", "<size><width>30</width><height>10</height></size>") +
+            Property("orientation", "<enum>Qt::Horizontal</enum>") +
+            Property("focusPolicy", "<enum>Qt::NoFocus</enum>") +
+            Property("cursor", "<cursorShape>PointingHandCursor</cursorShape>") +
+            Property("sizePolicy", "<sizepolicy hsizetype=\"Fixed\" vsizetype=\"Expanding\">"
+                                   "<horstretch>2</horstretch><verstretch>0</verstretch>"
+                                   "</sizepolicy>") +
+            Property("maximum", "<number>40</number>") +
+            Property("invertedAppearance", "<bool>true</bool>") +
+            Property("styleClass", "<string>thin</string>", false) +
+            Property("userdata", "<number>7</number>", false)) +
+        Child("QLabel", "label", Property("alignment", "<set>Qt::AlignLeft|Qt::AlignVCenter</set>")))));
+    ASSERT_NE(root, nullptr);
+    auto *slider = root->findChild<QSlider *>("slider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->geometry(), QRect(5, 6, 70, 20));
+    EXPECT_EQ(slider->minimumSize(), QSize(30, 10));
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    EXPECT_EQ(slider->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(slider->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(slider->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(slider->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(slider->sizePolicy().horizontalStretch(), 2);
+    EXPECT_EQ(slider->maximum(), 40);
+    EXPECT_TRUE(slider->invertedAppearance());
+    EXPECT_EQ(slider->property("styleClass").toString(), "thin");
+    EXPECT_EQ(slider->property("userdata").toInt(), 7);
+    EXPECT_EQ(root->findChild<QLabel *>("label")->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+TEST_F(DialogBuilderTest, LayoutsSpacersPagesAndScrolledContentAreBuiltInPlace)
+{
+    const QByteArray margins = Property("spacing", "<number>3</number>") +
+                               Property("leftMargin", "<number>1</number>") +
+                               Property("topMargin", "<number>2</number>") +
+                               Property("rightMargin", "<number>4</number>") +
+                               Property("bottomMargin", "<number>5</number>");
+    const QByteArray spacer =
+        "<spacer name=\"gap\">" + Property("orientation", "<enum>Qt::Vertical</enum>") +
+        Property("sizeType", "<enum>QSizePolicy::Fixed</enum>") +
+        Property("sizeHint", "<size><width>20</width><height>12</height></size>", false) +
+        "</spacer>";
+    std::unique_ptr<QWidget> root(CDialogBuilder().CreateFromText(Ui(
+        "<layout class=\"QHBoxLayout\" name=\"row\">" + margins + "<item>" +
+        Child("QLabel", "first") + "</item><item>" + spacer + "</item><item>" +
+        "<layout class=\"QGridLayout\" name=\"grid\"><item row=\"1\" column=\"2\">" +
+        Child("QPushButton", "cell") + "</item></layout></item><item>" +
+        Child("QStackedWidget", "pages", Child("QWidget", "page_a") + Child("QWidget", "page_b")) +
+        "</item><item>" +
+        Child("QScrollArea", "scroll", Child("QWidget", "scrolled", Child("QLabel", "inside"))) +
+        "</item></layout>")));
+    ASSERT_NE(root, nullptr);
+    auto *row = qobject_cast<QHBoxLayout *>(root->layout());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->objectName(), "row");
+    EXPECT_EQ(row->spacing(), 3);
+    EXPECT_EQ(row->contentsMargins(), QMargins(1, 2, 4, 5));
+    ASSERT_EQ(row->count(), 5);
+    EXPECT_EQ(row->itemAt(0)->widget(), root->findChild<QLabel *>("first"));
+    QSpacerItem *gap = row->itemAt(1)->spacerItem();
+    ASSERT_NE(gap, nullptr);
+    EXPECT_EQ(gap->sizeHint(), QSize(20, 12));
+    EXPECT_EQ(gap->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+    EXPECT_EQ(gap->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    auto *grid = qobject_cast<QGridLayout *>(row->itemAt(2)->layout());
+    ASSERT_NE(grid, nullptr);
+    int r = -1, c = -1, rs = 0, cs = 0;
+    grid->getItemPosition(0, &r, &c, &rs, &cs);
+    EXPECT_EQ(QList<int>({r, c, rs, cs}), QList<int>({1, 2, 1, 1}));
+    EXPECT_EQ(grid->itemAt(0)->widget()->parentWidget(), root.get());
+    auto *pages = root->findChild<QStackedWidget *>("pages");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->widget(1)->objectName(), "page_b");
+    auto *scroll = root->findChild<QScrollArea *>("scroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(scroll->widget(), nullptr);
+    EXPECT_EQ(scroll->widget()->objectName(), "scrolled");
+    EXPECT_NE(scroll->widget()->findChild<QLabel *>("inside"), nullptr);
 }
 
 TEST_F(DialogBuilderTest, TextIdsAndLayoutPropertiesReachTheControls)
