@@ -229,6 +229,14 @@ def main():
             (statistics.median(f["firstWindowMs"] for f in floors),
              statistics.median(f["cpuMs"] for f in floors),
              statistics.median(f["rssKiB"] for f in floors) / 1024))
+        # The toolkit's own cost for as many widgets as the program held.
+        qt_env = dict(env)
+        qt_env["VORNEL_PERF_T0"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
+        crowded = json.loads(subprocess.run([qt, sheet, str(stream["widgets"])], env=qt_env,
+                                            check=True, capture_output=True, text=True,
+                                            timeout=60).stdout)
+        row("Floor: the same with %d push buttons (as many widgets as P4's window)" %
+            stream["widgets"], "%.1f MiB resident" % (crowded["rssKiB"] / 1024))
 
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)

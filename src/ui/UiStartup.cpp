@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "ui/ControlFactory.h"
+#include "ui/FontHinting.h"
 #include "ui/FontTable.h"
 #include "ui/HeapTrimTimer.h"
 #include "ui/SkinResources.h"
@@ -55,6 +56,7 @@ QPalette DarkPalette()
 
 void Initialise(QApplication &app, const QString &skinDir)
 {
+    fonthinting::HonourUnhintedFonts();
     // Fonts set on a window for its display scale reach the controls the
     // style sheet styles (without this they keep the size they were polished
     // with).
