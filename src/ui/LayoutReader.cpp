@@ -279,13 +279,25 @@ QLayout *CLayoutReader::ReadLayout(QXmlStreamReader &xml, QWidget *owner)
     // out in it; a nested one is handed to the layout holding it.
     if (owner->layout() == nullptr)
         owner->setLayout(layout);
+    int margins[4] = {-1, -1, -1, -1}; // left, top, right, bottom; -1: Qt's own
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("property"))
-            ReadProperty(xml, layout);
+            ReadLayoutProperty(xml, layout, margins);
         else if (xml.name() == QLatin1String("item"))
             ReadLayoutItem(xml, layout, owner);
         else
             xml.skipCurrentElement();
+    }
+    if (margins[0] >= 0 || margins[1] >= 0 || margins[2] >= 0 || margins[3] >= 0) {
+        // Qt's own margins are asked of the style only for sides the
+        // document leaves out (asking styles the owner before its time).
+        QMargins given;
+        if (margins[0] < 0 || margins[1] < 0 || margins[2] < 0 || margins[3] < 0)
+            given = layout->contentsMargins();
+        layout->setContentsMargins(margins[0] >= 0 ? margins[0] : given.left(),
+                                   margins[1] >= 0 ? margins[1] : given.top(),
+                                   margins[2] >= 0 ? margins[2] : given.right(),
+                                   margins[3] >= 0 ? margins[3] : given.bottom());
     }
     return layout;
 }
@@ -361,32 +373,32 @@ void CLayoutReader::ReadProperty(QXmlStreamReader &xml, QObject *target)
 {
     const QByteArray name = xml.attributes().value(QLatin1String("name")).toLatin1();
     const bool standard = xml.attributes().value(QLatin1String("stdset")) != QLatin1String("0");
+    Apply(target, name, ReadValue(xml), standard);
+}
+
+void CLayoutReader::ReadLayoutProperty(QXmlStreamReader &xml, QLayout *layout, int margins[4])
+{
+    const QByteArray name = xml.attributes().value(QLatin1String("name")).toLatin1();
+    const bool standard = xml.attributes().value(QLatin1String("stdset")) != QLatin1String("0");
     const Value value = ReadValue(xml);
-    if (auto *layout = qobject_cast<QLayout *>(target)) {
-        // A layout's margins are one property in Qt, four in the document.
-        QMargins margins = layout->contentsMargins();
-        const int pixels = value.text.trimmed().toInt();
-        if (name == "leftMargin")
-            margins.setLeft(pixels);
-        else if (name == "topMargin")
-            margins.setTop(pixels);
-        else if (name == "rightMargin")
-            margins.setRight(pixels);
-        else if (name == "bottomMargin")
-            margins.setBottom(pixels);
-        else if (name == "margin")
-            margins = QMargins(pixels, pixels, pixels, pixels);
-        else if (name == "horizontalSpacing" || name == "verticalSpacing") {
-            if (auto *grid = qobject_cast<QGridLayout *>(layout))
-                name == "horizontalSpacing" ? grid->setHorizontalSpacing(pixels)
-                                            : grid->setVerticalSpacing(pixels);
-            return;
-        } else {
-            Apply(target, name, value, standard);
+    // A layout's margins are one property in Qt, four in the document.
+    static const char *const kSides[4] = {"leftMargin", "topMargin", "rightMargin",
+                                          "bottomMargin"};
+    const int pixels = value.text.trimmed().toInt();
+    for (int side = 0; side < 4; ++side)
+        if (name == kSides[side]) {
+            margins[side] = pixels;
             return;
         }
-        layout->setContentsMargins(margins);
-        return;
+    if (name == "margin") {
+        for (int side = 0; side < 4; ++side)
+            margins[side] = pixels;
+    } else if (auto *grid = qobject_cast<QGridLayout *>(layout);
+               grid != nullptr && name == "horizontalSpacing") {
+        grid->setHorizontalSpacing(pixels);
+    } else if (grid != nullptr && name == "verticalSpacing") {
+        grid->setVerticalSpacing(pixels);
+    } else {
+        Apply(layout, name, value, standard);
     }
-    Apply(target, name, value, standard);
 }

@@ -40,6 +40,7 @@ private:
     QLayout *ReadLayout(QXmlStreamReader &xml, QWidget *owner);
     void ReadLayoutItem(QXmlStreamReader &xml, QLayout *layout, QWidget *owner);
     void ReadProperty(QXmlStreamReader &xml, QObject *target);
+    void ReadLayoutProperty(QXmlStreamReader &xml, QLayout *layout, int margins[4]);
 
     Maker m_maker;
     QString m_error;
