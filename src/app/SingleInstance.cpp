@@ -77,8 +77,10 @@ CSingleInstance::CSingleInstance(const QString &name, QObject *parent) : QObject
 
 CSingleInstance::~CSingleInstance()
 {
-    for (const auto &[client, watch] : m_clients)
-        ::close(client); // the notifiers go with this object
+    for (const auto &[client, watch] : m_clients) {
+        delete watch; // each notifier before its descriptor
+        ::close(client);
+    }
     m_listening.reset();
     if (m_listenFd >= 0)
         ::close(m_listenFd); // the socket file stays; the next holder replaces it
