@@ -135,8 +135,9 @@ def main():
                 "200 /s, >= 99 %")
     for family, ms in sorted(stream["pageLiveAfterAppearMs"].items()):
         row("P3 %s page live after the device appeared" % family, "%.0f ms" % ms, "<= 300 ms")
-    row("P4 resident memory, 4 devices streaming", "%.1f MiB (%d widgets)" %
-        (stream["rssKiB"] / 1024, stream["widgets"]), "<= 45 MiB")
+    row("P4 resident memory, 4 devices streaming", "%.1f MiB (%d widgets, %d styled)" %
+        (stream["rssKiB"] / 1024, stream["widgets"], stream.get("polishedWidgets", 0)),
+        "<= 45 MiB")
     row("P4 QtQuick / designer plugins loaded",
         "%s / %d" % ("yes" if stream["qtQuickLoaded"] else "no", len(stream["designerPlugins"])),
         "no / 0")

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -311,6 +312,22 @@ void CPerfProbe::EndWindow()
     root["cpuPercent"] = 100.0 * (end.cpuSeconds - m_begin.cpuSeconds) / wall;
     root["cpuSeconds"] = end.cpuSeconds - m_begin.cpuSeconds;
     root["widgets"] = int(QApplication::allWidgets().size());
+    {
+        // Which widgets the window holds, and how many of them the style has
+        // polished (each polished widget keeps its own style rules).
+        QMap<QString, int> byClass;
+        int polished = 0;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            ++byClass[QString::fromLatin1(widget->metaObject()->className())];
+            if (widget->testAttribute(Qt::WA_WState_Polished))
+                ++polished;
+        }
+        QJsonObject classes;
+        for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+            classes[it.key()] = it.value();
+        root["widgetClasses"] = classes;
+        root["polishedWidgets"] = polished;
+    }
     {
         double load[3] = {0, 0, 0};
         if (getloadavg(load, 3) == 3)

@@ -8,9 +8,26 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QPushButton(parent)
+namespace {
+
+// Marks a stand-in and names the kind of key it is styled for.
+constexpr const char *kStandInFor = "_keyLookFor";
+
+} // namespace
+
+CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // What the style's polish would set: the look follows the pointer.
+    setAttribute(Qt::WA_Hover);
+}
+
+CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget *parent, StandInTag)
+    : QAbstractButton(parent), m_isStandIn(true)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
 }
 
 bool CDeviceKeyButtonUI::SetLight(bool shown, QColor colour, int opacity)
@@ -59,7 +76,7 @@ CDeviceKeyButtonUI::LookKey CDeviceKeyButtonUI::CurrentLookKey() const
     key.ratio = devicePixelRatioF();
     key.text = text();
     key.state = (isEnabled() ? 1 : 0) | (isDown() ? 2 : 0) | (isChecked() ? 4 : 0) |
-                (underMouse() ? 8 : 0) | (hasFocus() ? 16 : 0) | (isFlat() ? 32 : 0);
+                (underMouse() ? 8 : 0) | (hasFocus() ? 16 : 0);
     return key;
 }
 
@@ -67,34 +84,91 @@ CDeviceKeyButtonUI::LookKey CDeviceKeyButtonUI::CurrentLookKey() const
 void CDeviceKeyButtonUI::changeEvent(QEvent *event)
 {
     m_look = QPixmap();
-    QPushButton::changeEvent(event);
+    QAbstractButton::changeEvent(event);
 }
 
 bool CDeviceKeyButtonUI::event(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::DynamicPropertyChange:
     case QEvent::Polish:
+        // Styled through its stand-in (see the class comment).
+        if (!m_isStandIn)
+            return true;
+        break;
+    case QEvent::DynamicPropertyChange:
     case QEvent::StyleChange:
+        // The kind of key may have changed: its stand-in too.
+        m_standIn = nullptr;
+        m_look = QPixmap();
+        break;
     case QEvent::Resize:
         m_look = QPixmap();
         break;
     default:
         break;
     }
-    return QPushButton::event(event);
+    return QAbstractButton::event(event);
+}
+
+CDeviceKeyButtonUI *CDeviceKeyButtonUI::LookStandIn() const
+{
+    if (m_standIn != nullptr)
+        return m_standIn;
+    const QVariant styleClass = property("styleClass");
+    const QString kind = styleClass.toString() + QLatin1Char('\n') + styleSheet();
+    // Next to the keys, so the style sheet reaches it through the same
+    // ancestors; a key on its own keeps its stand-in itself.
+    QWidget *home = parentWidget() != nullptr ? parentWidget() : const_cast<CDeviceKeyButtonUI *>(this);
+    for (auto *key : home->findChildren<CDeviceKeyButtonUI *>(Qt::FindDirectChildrenOnly)) {
+        if (key->m_isStandIn && key->property(kStandInFor).toString() == kind) {
+            m_standIn = key;
+            return key;
+        }
+    }
+    auto *standIn = new CDeviceKeyButtonUI(home, StandInTag{});
+    standIn->setProperty(kStandInFor, kind);
+    if (styleClass.isValid())
+        standIn->setProperty("styleClass", styleClass);
+    if (!styleSheet().isEmpty())
+        standIn->setStyleSheet(styleSheet());
+    standIn->ensurePolished();
+    m_standIn = standIn;
+    return standIn;
+}
+
+QFont CDeviceKeyButtonUI::CaptionFont() const
+{
+    return LookStandIn()->font();
 }
 
 void CDeviceKeyButtonUI::PaintLook(QPainter &painter)
 {
     const LookKey key = CurrentLookKey();
     if (m_look.isNull() || !(key == m_lookKey)) {
-        // What QPushButton paints, drawn once into a picture.
-        m_look = KeptDrawing(key.size, key.ratio, [this](QPainter &into) {
-            into.setFont(font()); // as on the button itself, not the program's default
+        // What the stand-in would paint with this key's text, size and state,
+        // drawn once into a picture.
+        CDeviceKeyButtonUI *standIn = LookStandIn();
+        m_look = KeptDrawing(key.size, key.ratio, [this, standIn](QPainter &into) {
+            into.setFont(standIn->font());
+            // As a push button describes itself to the style; the stand-in
+            // answers for what the style would work out for the key.
             QStyleOptionButton option;
-            initStyleOption(&option);
-            style()->drawControl(QStyle::CE_PushButton, &option, &into, this);
+            option.initFrom(this);
+            option.palette = standIn->palette();
+            option.fontMetrics = standIn->fontMetrics();
+            option.styleObject = standIn;
+            option.features = QStyleOptionButton::None;
+            if (isDown())
+                option.state |= QStyle::State_Sunken;
+            else
+                option.state |= QStyle::State_Raised;
+            if (isChecked())
+                option.state |= QStyle::State_On;
+            option.state.setFlag(QStyle::State_MouseOver, underMouse());
+            option.text = text();
+            option.icon = icon();
+            option.iconSize = standIn->iconSize();
+            standIn->style()->drawControl(QStyle::CE_PushButton, &option, &into, standIn);
         });
         m_lookKey = key;
     }
@@ -122,5 +196,5 @@ void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (isEnabled() && rect().contains(event->position().toPoint()))
         NotifyFunnel::Send(this, "dbclick");
-    QPushButton::mouseDoubleClickEvent(event);
+    QAbstractButton::mouseDoubleClickEvent(event);
 }

@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QPixmap>
-#include <QPushButton>
+#include <QPointer>
+
+#include <QAbstractButton>
 
 // One key or button of a device picture. Over the button's own look it draws
 // the key's light ("lightimage" tinted with the light colour and opacity) and
@@ -18,7 +20,18 @@
 // styled look of the others is drawn once per state and reused, and the
 // tinted light is made again only when its colour or size changes. (The
 // lights of a picture are CDeviceLightUI, drawn together by one layer.)
-class CDeviceKeyButtonUI : public QPushButton, public ILightSpot
+//
+// A keyboard has over a hundred keys of a few kinds, and the style sheet's
+// style keeps rules, a palette and a font for every widget it polishes or is
+// asked about (about 16 KiB a key for the window's life; a push button asks
+// at its construction and on every hover). So a key is a plain button that
+// declines the polish and never asks the style about itself: one hidden key
+// next to the keys per kind (style class and own style sheet) is styled in
+// their stead, and a key's look is that stand-in's look drawn with the key's
+// text, size and state. The style sheet reaches keys by their class (and its
+// bases), style class, own sheet and ancestors; not by a key's name, and not
+// as push buttons.
+class CDeviceKeyButtonUI : public QAbstractButton, public ILightSpot
 {
     Q_OBJECT
     Q_PROPERTY(QString lightimage READ LightImage WRITE SetLightImage)
@@ -43,6 +56,10 @@ public:
 
     void SetSelected(bool selected);
     bool IsSelected() const { return m_selected; }
+
+    // The font the caption is drawn in (the style sheet's, as for a styled
+    // button in the key's place).
+    QFont CaptionFont() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -69,7 +86,15 @@ private:
     bool HasOwnLook() const;
     LookKey CurrentLookKey() const;
     void PaintLook(QPainter &painter);
+    // The styled key that stands in for this key's kind (made on first use).
+    CDeviceKeyButtonUI *LookStandIn() const;
+    struct StandInTag
+    {
+    };
+    CDeviceKeyButtonUI(QWidget *parent, StandInTag);
 
     QPixmap m_look;
     LookKey m_lookKey;
+    bool m_isStandIn = false;
+    mutable QPointer<CDeviceKeyButtonUI> m_standIn;
 };

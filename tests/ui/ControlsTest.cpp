@@ -139,6 +139,56 @@ TEST(SelectPanelTest, TheBandSelectsExactlyTheKeysItTouches)
     EXPECT_FALSE(keys[2]->IsSelected());
 }
 
+// Keys take the style sheet's look through one styled stand-in per kind
+// (style class and own sheet): what a key draws is the sheet's look in the
+// key's state, and no key is styled itself.
+TEST(DeviceKeyButtonTest, KeysDrawTheSheetsLookWithoutBeingStyledThemselves)
+{
+    QWidget page;
+    page.setStyleSheet(
+        "CDeviceKeyButtonUI { background: transparent; border: none; }"
+        "CDeviceKeyButtonUI[styleClass=\"keycap\"] { background-color: #1E2430;"
+        " border: 1px solid #39445A; font-size: 9px; padding: 0; }"
+        "CDeviceKeyButtonUI[styleClass=\"keycap\"]:hover { border-color: #0099FF; }"
+        "CDeviceKeyButtonUI[styleClass=\"keycap\"]:disabled { background-color: #101010; }");
+    auto *panel = new QWidget(&page);
+    panel->setGeometry(0, 0, 200, 60);
+    std::array<CDeviceKeyButtonUI *, 3> keys{};
+    const char *captions[] = {"Esc", "Ctrl", "F1"};
+    for (int i = 0; i < 3; ++i) {
+        keys[i] = new CDeviceKeyButtonUI(panel);
+        keys[i]->setText(captions[i]);
+        keys[i]->setProperty("styleClass", "keycap");
+        keys[i]->setGeometry(10 + i * 40, 10, 30, 30);
+    }
+    keys[1]->setStyleSheet("font-size: 8px;");
+    keys[2]->setEnabled(false);
+    page.resize(200, 60);
+    page.show();
+
+    const auto pixel = [](CDeviceKeyButtonUI *key, int x, int y) {
+        return QColor(key->grab().toImage().pixel(x, y));
+    };
+    EXPECT_EQ(pixel(keys[0], 15, 0), QColor("#39445A")); // border
+    EXPECT_EQ(pixel(keys[0], 3, 3), QColor("#1E2430"));  // background
+    EXPECT_EQ(pixel(keys[2], 3, 3), QColor("#101010"));  // disabled
+    keys[0]->setAttribute(Qt::WA_UnderMouse);            // the pointer over it
+    EXPECT_EQ(pixel(keys[0], 15, 0), QColor("#0099FF"));
+    keys[0]->setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_EQ(keys[0]->CaptionFont().pixelSize(), 9);
+    EXPECT_EQ(keys[1]->CaptionFont().pixelSize(), 8);
+    // Without its style class the key takes the plain look.
+    keys[0]->setProperty("styleClass", QVariant());
+    EXPECT_NE(pixel(keys[0], 15, 0), QColor("#39445A")); // no border
+    EXPECT_NE(pixel(keys[0], 3, 3), QColor("#1E2430"));
+
+    for (CDeviceKeyButtonUI *key : keys)
+        EXPECT_FALSE(key->testAttribute(Qt::WA_WState_Polished));
+    // Esc (now plain), Ctrl (own sheet) and F1 stand for three kinds; one
+    // stand-in each, whatever the number of keys.
+    EXPECT_EQ(panel->findChildren<CDeviceKeyButtonUI *>().size(), 3 + 3);
+}
+
 TEST(CircleProgressTest, AnEmptyRangeSweepsNothingAndStillPaints)
 {
     CCircleProgressUI progress;

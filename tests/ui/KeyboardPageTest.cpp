@@ -48,12 +48,11 @@ TEST(KeyboardPageTest, EveryKeyHasARealCaptionInsideThePicture)
             continue;
         ++keys;
         SCOPED_TRACE(key->objectName().toStdString());
-        key->ensurePolished();
         const QString caption = key->text();
         EXPECT_FALSE(caption.trimmed().isEmpty());
         EXPECT_FALSE(placeholder.match(caption).hasMatch()) << caption.toStdString();
         EXPECT_TRUE(frame.contains(key->geometry())) << "outside the keyboard picture";
-        EXPECT_LE(QFontMetrics(key->font()).horizontalAdvance(caption), key->width() - 2)
+        EXPECT_LE(QFontMetrics(key->CaptionFont()).horizontalAdvance(caption), key->width() - 2)
             << caption.toStdString() << " does not fit";
     }
     EXPECT_EQ(keys, 125);
