@@ -4,6 +4,8 @@
 #include "ui/Notify.h"
 #include "ui/SkinResources.h"
 
+#include <QFontInfo>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -41,6 +43,15 @@ bool CDeviceKeyButtonUI::SetLight(bool shown, QColor colour, int opacity)
 void CDeviceKeyButtonUI::SetLightImage(const QString &image)
 {
     m_glow.SetImage(image);
+    update();
+}
+
+void CDeviceKeyButtonUI::SetCaptionImage(const QString &image)
+{
+    m_captionImage = image;
+    const QString path = CSkinResources::Instance().ExistingImagePath(image);
+    m_captionSize = path.isEmpty() ? QSize() : QImageReader(path).size();
+    m_look = QPixmap();
     update();
 }
 
@@ -165,14 +176,39 @@ void CDeviceKeyButtonUI::PaintLook(QPainter &painter)
             if (isChecked())
                 option.state |= QStyle::State_On;
             option.state.setFlag(QStyle::State_MouseOver, underMouse());
-            option.text = text();
+            option.text = m_captionSize.isEmpty() ? text() : QString();
             option.icon = icon();
             option.iconSize = standIn->iconSize();
             standIn->style()->drawControl(QStyle::CE_PushButton, &option, &into, standIn);
+            if (!m_captionSize.isEmpty())
+                DrawCaptionImage(into, standIn);
         });
         m_lookKey = key;
     }
     painter.drawPixmap(0, 0, m_look);
+}
+
+void CDeviceKeyButtonUI::DrawCaptionImage(QPainter &into, const QWidget *standIn) const
+{
+    const qreal scale = QFontInfo(standIn->font()).pixelSize() / 100.0;
+    const QSize size = (QSizeF(m_captionSize) * scale).toSize();
+    const qreal ratio = into.device()->devicePixelRatioF();
+    const QPixmap outlines = CSkinResources::Instance().Pixmap(m_captionImage, size, ratio);
+    if (outlines.isNull())
+        return;
+    // The outlines as a mask in the caption's colour.
+    QImage legend(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    legend.setDevicePixelRatio(ratio);
+    legend.fill(Qt::transparent);
+    {
+        QPainter tint(&legend);
+        tint.drawPixmap(QRect(QPoint(), size), outlines);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(QRect(QPoint(), size),
+                      standIn->palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                               QPalette::ButtonText));
+    }
+    into.drawImage(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), legend);
 }
 
 void CDeviceKeyButtonUI::paintEvent(QPaintEvent *event)

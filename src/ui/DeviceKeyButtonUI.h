@@ -21,6 +21,13 @@
 // tinted light is made again only when its colour or size changes. (The
 // lights of a picture are CDeviceLightUI, drawn together by one layer.)
 //
+// A key whose caption is in a script the interface font may lack (the
+// legends of Japanese and Korean keys) names a picture of it in
+// "captionimage": outlines drawn at a 100 px em, which the key draws at its
+// caption font's size in the caption's colour, centred as the text would be.
+// The text stays the key's caption for everything else, and is drawn when
+// the picture cannot be read.
+//
 // A keyboard has over a hundred keys of a few kinds, and the style sheet's
 // style keeps rules, a palette and a font for every widget it polishes or is
 // asked about (about 16 KiB a key for the window's life; a push button asks
@@ -36,6 +43,7 @@ class CDeviceKeyButtonUI : public QAbstractButton, public ILightSpot
     Q_OBJECT
     Q_PROPERTY(QString lightimage READ LightImage WRITE SetLightImage)
     Q_PROPERTY(QString keysetimage MEMBER m_keySetImage)
+    Q_PROPERTY(QString captionimage READ CaptionImage WRITE SetCaptionImage)
     Q_PROPERTY(QString gmnametextcolor MEMBER m_gmNameTextColor)
 
 public:
@@ -48,6 +56,9 @@ public:
     bool IsLightShown() const override { return m_glow.Shown(); }
     QColor LightColor() const override { return m_glow.Colour(); }
     bool IsSpotShown() const override { return !isHidden(); }
+
+    QString CaptionImage() const { return m_captionImage; }
+    void SetCaptionImage(const QString &image);
 
     QString LightImage() const { return m_glow.Image(); }
     void SetLightImage(const QString &image);
@@ -70,6 +81,8 @@ protected:
 private:
     CLightGlow m_glow;
     QString m_keySetImage;
+    QString m_captionImage;
+    QSize m_captionSize; // the picture's own size; empty: the text is drawn
     QString m_gmNameTextColor; // accepted from layouts, not drawn
     bool m_keySetHidden = true;
     bool m_selected = false;
@@ -86,6 +99,7 @@ private:
     bool HasOwnLook() const;
     LookKey CurrentLookKey() const;
     void PaintLook(QPainter &painter);
+    void DrawCaptionImage(QPainter &into, const QWidget *standIn) const;
     // The styled key that stands in for this key's kind (made on first use).
     CDeviceKeyButtonUI *LookStandIn() const;
     struct StandInTag

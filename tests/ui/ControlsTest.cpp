@@ -189,6 +189,49 @@ TEST(DeviceKeyButtonTest, KeysDrawTheSheetsLookWithoutBeingStyledThemselves)
     EXPECT_EQ(panel->findChildren<CDeviceKeyButtonUI *>().size(), 3 + 3);
 }
 
+// A legend drawn from its picture takes the caption's colour in every state;
+// a picture that cannot be read leaves the text to be drawn.
+TEST(DeviceKeyButtonTest, ALegendPictureIsDrawnInTheCaptionsColour)
+{
+    UseProgramSkin();
+    QWidget page;
+    page.setStyleSheet("CDeviceKeyButtonUI { background: #000000; border: none; padding: 0;"
+                       " color: #FF0000; font-size: 20px; }"
+                       "CDeviceKeyButtonUI:disabled { color: #00FF00; }");
+    const auto makeKey = [&page](const QString &picture, int x) {
+        auto *key = new CDeviceKeyButtonUI(&page);
+        key->setText(QStringLiteral("ろ"));
+        key->setProperty("captionimage", picture);
+        key->setGeometry(x, 0, 40, 40);
+        return key;
+    };
+    CDeviceKeyButtonUI *legend = makeKey("device_pic/legends/ro.svg", 0);
+    CDeviceKeyButtonUI *missing = makeKey("device_pic/legends/no_such_legend.svg", 50);
+    page.resize(100, 40);
+    page.show();
+    // Pixels mostly of one colour over the black key, counted where the
+    // outlines or the text lie.
+    const auto count = [](CDeviceKeyButtonUI *key, QRgb colour) {
+        const QImage image = key->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c(image.pixel(x, y));
+                const QColor want(colour);
+                if (c.value() > 200 && c.red() >= want.red() - 40 && c.red() <= want.red() + 40 &&
+                    c.green() >= want.green() - 40 && c.green() <= want.green() + 40)
+                    ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(count(legend, qRgb(255, 0, 0)), 20);
+    EXPECT_EQ(count(legend, qRgb(0, 255, 0)), 0);
+    legend->setEnabled(false);
+    EXPECT_EQ(count(legend, qRgb(255, 0, 0)), 0);
+    EXPECT_GT(count(legend, qRgb(0, 255, 0)), 20);
+    EXPECT_GT(count(missing, qRgb(255, 0, 0)), 20); // the text
+}
+
 TEST(CircleProgressTest, AnEmptyRangeSweepsNothingAndStillPaints)
 {
     CCircleProgressUI progress;

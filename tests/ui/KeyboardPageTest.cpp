@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -54,6 +55,14 @@ TEST(KeyboardPageTest, EveryKeyHasARealCaptionInsideThePicture)
         EXPECT_TRUE(frame.contains(key->geometry())) << "outside the keyboard picture";
         EXPECT_LE(QFontMetrics(key->CaptionFont()).horizontalAdvance(caption), key->width() - 2)
             << caption.toStdString() << " does not fit";
+        // Legends in scripts the interface font lacks are drawn from pictures
+        // the skin holds.
+        const bool cjk = std::any_of(caption.begin(), caption.end(),
+                                     [](QChar c) { return c.unicode() >= 0x2E80; });
+        EXPECT_EQ(!key->CaptionImage().isEmpty(), cjk) << caption.toStdString();
+        if (!key->CaptionImage().isEmpty())
+            EXPECT_FALSE(
+                CSkinResources::Instance().ExistingImagePath(key->CaptionImage()).isEmpty());
     }
     EXPECT_EQ(keys, 125);
 }

@@ -77,11 +77,17 @@ def light(name, x, y, w, h, image):
     # Drawn by the picture's light layer, not a widget of its own.
     return widget("DeviceLight", name, rect(x, y, w, h) + string("lightimage", image))
 
+# Legends in scripts the interface font may lack, drawn from their outlines
+# (device_pic/legends, made from a CJK font at a 100 px em).
+LEGENDS = {"変換": "henkan", "無変換": "muhenkan", "かな": "kana", "한/영": "hanyeong",
+           "한자": "hanja", "ろ": "ro"}
+
 def key(name, x, y, w, h, text, cls="keycap"):
     # A caption too long for a one-unit key is set a point smaller.
     wide = sum(2 if ord(c) > 0x2E80 else 1 for c in text)
     small = string("styleSheet", "font-size: 8px;") if cls == "keycap" and w < 30 and wide >= 4 else ""
-    return widget("DeviceKeyButton", name, rect(x, y, w, h) + string("text", text)
+    legend = string("captionimage", f"device_pic/legends/{LEGENDS[text]}.svg") if text in LEGENDS else ""
+    return widget("DeviceKeyButton", name, rect(x, y, w, h) + string("text", text) + legend
                   + string("styleClass", cls, False) + small + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
 
 def picture(x, y, w, h, image):
