@@ -161,7 +161,7 @@ def device_profile():
                      widget("QLineEdit", "device_profile_name_edit", size("minimumSize", 110, 26)
                             + size("maximumSize", 150, 26) + prop("maxLength", "<number>30</number>")
                             + string("tooltipId", "profile_name_tip", False)),
-                     widget("QPushButton", "profile_fun_spread_btn", string("text", "☰")
+                     widget("QPushButton", "profile_fun_spread_btn", string("bkimage", "file='common/menu.svg'", False)
                             + size("minimumSize", 30, 26) + size("maximumSize", 30, 26)
                             + string("tooltipId", "profile_menu_tip", False)
                             + string("styleClass", "secondary", False)
@@ -395,9 +395,12 @@ MACRO_QSS = PANEL_QSS + (
     "QPushButton#macro_btn_starredio { color: #FF6B6B; }"
 )
 
-def tool(name, text_id=None, text=None, w=0, tip=None):
+def tool(name, text_id=None, text=None, w=0, tip=None, image=None):
     p = string("styleClass", "tool", False) + size("minimumSize", w, 22) + size("maximumSize", 16777215, 22)
-    p += string("textId", text_id, False) if text_id else string("text", text)
+    if image:
+        p += string("bkimage", f"file='common/{image}'", False)
+    else:
+        p += string("textId", text_id, False) if text_id else string("text", text)
     if tip:
         p += string("tooltipId", tip, False)
     return widget("QPushButton", name, p + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
@@ -428,10 +431,10 @@ def macro_control():
                                        tool("macro_btn_cancel", "macro_cancel_text"),
                                        tool("macro_btn_save", "macro_save_text")], 4, 24),
         widget("QListWidget", "macro_action_list", ""),
-        row("macro_event_buttons", [tool("macro_btn_up", text="▲", w=30, tip="macro_up_tip"),
-                                    tool("macro_btn_down", text="▼", w=30, tip="macro_down_tip"),
-                                    tool("macro_btn_uptop", text="⤒", w=30, tip="macro_top_tip"),
-                                    tool("macro_btn_downbottom", text="⤓", w=30, tip="macro_bottom_tip"),
+        row("macro_event_buttons", [tool("macro_btn_up", image="arrow_up.svg", w=30, tip="macro_up_tip"),
+                                    tool("macro_btn_down", image="arrow_down.svg", w=30, tip="macro_down_tip"),
+                                    tool("macro_btn_uptop", image="to_top.svg", w=30, tip="macro_top_tip"),
+                                    tool("macro_btn_downbottom", image="to_bottom.svg", w=30, tip="macro_bottom_tip"),
                                     spacer(),
                                     tool("macro_btn_delete", "macro_remove_text"),
                                     tool("macro_btn_deleteall", "macro_remove_all_text")], 4, 24)])
@@ -731,7 +734,8 @@ def main_window():
                          cap_btn("setbtn", "menu.svg"), cap_btn("minbtn", "min.svg"),
                          cap_btn("maxbtn", "max.svg"), cap_btn("restorebtn", "restore.svg"),
                          cap_btn("closebtn", "close.svg")]))
-    nav = lambda name, text: widget("QPushButton", name, string("text", text)
+    # Pictures rather than arrow characters: the interface font has none.
+    nav = lambda name, image: widget("QPushButton", name, string("bkimage", f"file='common/{image}'", False)
                                     + string("styleClass", "secondary", False)
                                     + size("minimumSize", 0, 26) + prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
     powers = widget("QStackedWidget", "device_power_switch", size("minimumSize", 0, 30)
@@ -741,10 +745,10 @@ def main_window():
                   layout=("QVBoxLayout", 8, (10, 12, 10, 12), [
                       widget("QLabel", "device_list_title", string("textId", "device_list_text", False)
                              + string("styleClass", "subtitle", False)),
-                      nav("device_select_prev", "▲"),
+                      nav("device_select_prev", "arrow_up.svg"),
                       widget("QWidget", "device_select_layout", "",
                              layout=("QVBoxLayout", 6, (0, 0, 0, 0), [spacer(False)])),
-                      nav("device_select_next", "▼"),
+                      nav("device_select_next", "arrow_down.svg"),
                       powers]))
     nodev = widget("QWidget", "No_device_Link", "", layout=("QVBoxLayout", 12, (40, 40, 40, 40), [
         spacer(False),
