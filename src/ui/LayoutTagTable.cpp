@@ -18,6 +18,7 @@ const std::pair<const char *, const char *> kControlTags[] = {
     {"HandImgSelectButton", "CHandImgSelectButtonUI"},
     {"RedioMacroButton", "CRedioMacroButtonUI"},
     {"ComboEditContainerElement", "CComboEditContainerElementUI"},
+    {"RowHidingCombo", "CRowHidingComboUI"},
     {"IlvaneMousePadDevice", "CIlvaneMousePadDevice"},
     {"IlvaneHS6533Device", "CIlvaneHS6533Device"},
     {"IlvaneMouseDevice", "CIlvaneMouseDevice"},

@@ -11,6 +11,7 @@
 #include "ui/HandImgSelectButtonUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "ui/RedioMacroButtonUI.h"
+#include "ui/RowHidingComboUI.h"
 #include "ui/SelectPanelUI.h"
 #include "ui/WndUI.h"
 
@@ -40,4 +41,5 @@ void RegisterUiControls()
     factory.RegistControl("CHandImgSelectButtonUI", Make<CHandImgSelectButtonUI>());
     factory.RegistControl("CRedioMacroButtonUI", Make<CRedioMacroButtonUI>());
     factory.RegistControl("CAudioRecordUI", Make<CAudioRecordUI>());
+    factory.RegistControl("CRowHidingComboUI", Make<CRowHidingComboUI>());
 }

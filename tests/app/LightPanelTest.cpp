@@ -22,7 +22,9 @@
 #include "ui/SelectPanelUI.h"
 #include "ui/TextResources.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QListView>
 #include <QSlider>
 #include <json/value.h>
 
@@ -173,6 +175,44 @@ TEST_F(LightPanelTest, EffectsPastTheListAndMissingControlsAreHarmless)
     EXPECT_EQ(panel.QuickColour(0), 0u);
     panel.EffectChosen();
     panel.ColourEditLeft(0);
+}
+
+// Effects the device lacks keep their places in the effect list (an item's
+// index is its effect) but cannot be chosen; the list's popup is not made
+// before it is opened.
+TEST_F(LightPanelTest, EffectsTheDeviceLacksAreLeftOutOfTheList)
+{
+    CLightControlUI panel;
+    panel.SetFamilyType(2);
+    panel.SetLists({"light_effect_wave", "light_effect_steady", "light_effect_breath"}, {1, 0, 1},
+                   0, 4, 4);
+    auto *combo = qobject_cast<QComboBox *>(panel.Control("light_combo_modeSelect"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_TRUE(combo->findChildren<QAbstractItemView *>().isEmpty());
+    EXPECT_TRUE(panel.window()->findChildren<QListView *>().isEmpty());
+
+    LightInfoRecord selection;
+    selection.selectItem = 0;
+    panel.SetSelection(selection);
+    QTest::keyClick(combo, Qt::Key_Down); // passes over the missing effect
+    EXPECT_EQ(panel.SelectedEffect(), 2);
+
+    panel.show();
+    combo->showPopup();
+    auto *list = qobject_cast<QListView *>(combo->view());
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isRowHidden(0));
+    EXPECT_TRUE(list->isRowHidden(1));
+    EXPECT_FALSE(list->isRowHidden(2));
+    combo->hidePopup();
+
+    // A new list numbers its rows anew.
+    panel.SetLists({"light_effect_wave", "light_effect_steady"}, {0, 1}, 0, 4, 4);
+    combo->showPopup();
+    EXPECT_TRUE(list->isRowHidden(0));
+    EXPECT_FALSE(list->isRowHidden(1));
+    combo->hidePopup();
 }
 
 TEST_F(LightPanelTest, SameEffectOnEveryDeviceIsOfferedWithTwoDevices)

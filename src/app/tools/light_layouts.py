@@ -26,8 +26,8 @@ def swatch(name, w=22, h=18):
     return widget("QPushButton", name, string("styleClass", "swatch", False) + size("minimumSize", w, h)
                   + size("maximumSize", w, h) + NOFOCUS)
 
-def combo(name, w=150):
-    return widget("QComboBox", name, size("minimumSize", w, 24) + size("maximumSize", w + 40, 24))
+def combo(name, w=150, cls="QComboBox"):
+    return widget(cls, name, size("minimumSize", w, 24) + size("maximumSize", w + 40, 24))
 
 def rgb_edits(prefix, letters="RGB"):
     items = []
@@ -46,7 +46,7 @@ def column(name, items, spacing=6, w=None):
 def light_control():
     left = column("light_settings_column", [
         row("lighteffect_layout", [label("light_effect_title", "light_effect_text", w=78),
-                                   combo("light_combo_modeSelect")], height=26),
+                                   combo("light_combo_modeSelect", cls="RowHidingCombo")], height=26),
         row("lightcustom_layout", [label("light_custom_title", "light_custom_group_text", w=78),
                                    combo("light_combo_custommodeSelect", 90),
                                    button("custom_bright_color_btn", "light_custom_bright_text"),

@@ -8,11 +8,11 @@
 #include "ui/ControlUtil.h"
 #include "ui/OptionUI.h"
 #include "ui/PanelHost.h"
+#include "ui/RowHidingComboUI.h"
 #include "ui/TextResources.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -124,9 +124,11 @@ void CLightControlUI::SetLists(const std::vector<std::string> &names,
             // Built-in effects are named by text ids, custom lights by the user.
             combo->addItem(i < builtIn ? LookupText(name) : name, name);
         }
-        if (auto *view = qobject_cast<QListView *>(combo->view()))
+        // Effects the device lacks keep their places (an item's index is its
+        // effect) but are left out of the list.
+        if (auto *effects = qobject_cast<CRowHidingComboUI *>(combo))
             for (int i = 0; i < int(names.size()); ++i)
-                view->setRowHidden(i, i < int(visible.size()) && visible[std::size_t(i)] == 0);
+                effects->SetRowHidden(i, i < int(visible.size()) && visible[std::size_t(i)] == 0);
         combo->setCurrentIndex(current < combo->count() ? current : -1);
     }
     if (auto *slider = Control<QSlider>("deng_light_slider"))
