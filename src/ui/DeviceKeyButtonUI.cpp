@@ -129,7 +129,8 @@ CDeviceKeyButtonUI *CDeviceKeyButtonUI::LookStandIn() const
     const QString kind = styleClass.toString() + QLatin1Char('\n') + styleSheet();
     // Next to the keys, so the style sheet reaches it through the same
     // ancestors; a key on its own keeps its stand-in itself.
-    QWidget *home = parentWidget() != nullptr ? parentWidget() : const_cast<CDeviceKeyButtonUI *>(this);
+    QWidget *home =
+        parentWidget() != nullptr ? parentWidget() : const_cast<CDeviceKeyButtonUI *>(this);
     for (auto *key : home->findChildren<CDeviceKeyButtonUI *>(Qt::FindDirectChildrenOnly)) {
         if (key->m_isStandIn && key->property(kStandInFor).toString() == kind) {
             m_standIn = key;

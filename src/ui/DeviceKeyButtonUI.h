@@ -3,11 +3,10 @@
 #include "ui/LightGlow.h"
 #include "ui/LightSpot.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
 #include <QPointer>
-
-#include <QAbstractButton>
 
 // One key or button of a device picture. Over the button's own look it draws
 // the key's light ("lightimage" tinted with the light colour and opacity) and
@@ -82,7 +81,7 @@ private:
     CLightGlow m_glow;
     QString m_keySetImage;
     QString m_captionImage;
-    QSize m_captionSize; // the picture's own size; empty: the text is drawn
+    QSize m_captionSize;       // the picture's own size; empty: the text is drawn
     QString m_gmNameTextColor; // accepted from layouts, not drawn
     bool m_keySetHidden = true;
     bool m_selected = false;

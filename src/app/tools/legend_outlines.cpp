@@ -52,7 +52,8 @@ int main(int argc, char **argv)
                           << h << "\" width=\"" << w << "\" height=\"" << h << "\">"
                           << "<!-- Key legend \"" << text << "\": glyph outlines of " << family
                           << " (Apache License 2.0), 100 px em. -->"
-                          << "<path fill=\"#fff\" fill-rule=\"nonzero\" d=\"" << d << "\"/></svg>\n";
+                          << "<path fill=\"#fff\" fill-rule=\"nonzero\" d=\"" << d
+                          << "\"/></svg>\n";
     }
     return 0;
 }
