@@ -68,7 +68,7 @@ TEST(MacroRecording, TheDesktopIsRecordedWithoutTheStopClick)
     XDo("key a mousemove_relative 3 3 click 3");
     const QPoint centre = stop->mapToGlobal(stop->rect().center());
     XDo("mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) + " click 1");
-    QTest::qWaitFor([&rows] { return rows.size() >= 4; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&rows] { return rows.size() >= 4; }, 5000));
     Settle(); // the Stop click arrives too, and must add nothing
     recording.Stop();
     EXPECT_EQ(Events(rows), "10/4/down 10/4/up 1/2/down 1/2/up");
