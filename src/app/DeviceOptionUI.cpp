@@ -6,6 +6,7 @@
 #include "ui/ControlUtil.h"
 #include "ui/MpDevicePowerUI.h"
 #include "ui/OptionUI.h"
+#include "ui/PlainContainerFilter.h"
 #include "ui/SkinResources.h"
 #include "ui/TextResources.h"
 
@@ -22,6 +23,7 @@ CDeviceOptionUI::CDeviceOptionUI(QWidget *content, IEntryHost &host, int index, 
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_content != nullptr)
         layout->addWidget(m_content);
+    CPlainContainerFilter::Watch(this);
     m_select = ControlUtil::Find<COptionUI>(m_content, "device_select");
     m_synchro = ControlUtil::Find<COptionUI>(m_content, "synchro_device_select");
     if (m_synchro != nullptr)

@@ -5,6 +5,7 @@
 #include "ui/DeviceLightUI.h"
 #include "ui/DevicePanelUI.h"
 #include "ui/DevicePictureUI.h"
+#include "ui/PlainContainerFilter.h"
 #include "ui/SelectPanelUI.h"
 
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@ CDevicePageUI::CDevicePageUI(QWidget *content, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_content != nullptr)
         layout->addWidget(m_content);
+    CPlainContainerFilter::Watch(this);
     FindPicture();
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] { Refresh(); });

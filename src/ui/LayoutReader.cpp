@@ -1,5 +1,7 @@
 #include "ui/LayoutReader.h"
 
+#include "ui/PlainContainerFilter.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -174,10 +176,19 @@ QWidget *Make(QWidget *parent)
     return new Widget(parent);
 }
 
+// A plain widget of a layout mostly lays out others: it skips the style
+// unless a sheet may give it a look.
+QWidget *MakeContainer(QWidget *parent)
+{
+    auto *container = new QWidget(parent);
+    CPlainContainerFilter::Watch(container);
+    return container;
+}
+
 const QHash<QString, StandardMaker> &StandardMakers()
 {
     static const QHash<QString, StandardMaker> makers = {
-        {QStringLiteral("QWidget"), &Make<QWidget>},
+        {QStringLiteral("QWidget"), &MakeContainer},
         {QStringLiteral("QFrame"), &Make<QFrame>},
         {QStringLiteral("QLabel"), &Make<QLabel>},
         {QStringLiteral("QPushButton"), &Make<QPushButton>},

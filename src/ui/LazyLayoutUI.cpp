@@ -4,6 +4,7 @@
 #include "ui/DpiScaler.h"
 #include "ui/HeapTrimTimer.h"
 #include "ui/LayoutTagTable.h"
+#include "ui/PlainContainerFilter.h"
 
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@ CLazyLayoutUI::CLazyLayoutUI(const QString &layout, QWidget *parent)
 {
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
+    CPlainContainerFilter::Watch(this);
 }
 
 QString CLazyLayoutUI::LayoutName() const

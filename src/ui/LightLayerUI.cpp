@@ -1,6 +1,7 @@
 #include "ui/LightLayerUI.h"
 
 #include "ui/DeviceLightUI.h"
+#include "ui/PlainContainerFilter.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -48,6 +49,7 @@ CLightLayerUI::CLightLayerUI(QWidget *parent, std::vector<CDeviceLightUI *> ligh
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(parent->rect());
+    CPlainContainerFilter::Watch(this);
     parent->installEventFilter(this);
     for (CDeviceLightUI *light : m_lights)
         light->SetLayer(this);

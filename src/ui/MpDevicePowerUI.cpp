@@ -2,6 +2,7 @@
 
 #include "ui/ControlUtil.h"
 #include "ui/Notify.h"
+#include "ui/PlainContainerFilter.h"
 #include "ui/TextResources.h"
 
 #include <QLabel>
@@ -9,7 +10,10 @@
 #include <QProgressBar>
 #include <algorithm>
 
-CMpDevicePowerUI::CMpDevicePowerUI(QWidget *parent) : QWidget(parent) {}
+CMpDevicePowerUI::CMpDevicePowerUI(QWidget *parent) : QWidget(parent)
+{
+    CPlainContainerFilter::Watch(this);
+}
 
 void CMpDevicePowerUI::SetDeviceType(int type, int variant)
 {

@@ -2,6 +2,7 @@
 
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/Notify.h"
+#include "ui/PlainContainerFilter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,7 @@ private:
 CSelectPanelUI::CSelectPanelUI(QWidget *parent) : QWidget(parent), m_band(new CBandOverlay(this))
 {
     m_band->hide();
+    CPlainContainerFilter::Watch(this);
 }
 
 QRect CSelectPanelUI::SelectionRect() const

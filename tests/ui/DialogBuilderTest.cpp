@@ -11,9 +11,11 @@
 #include "ui/SelectPanelUI.h"
 #include "ui/TextResources.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -254,3 +256,59 @@ TEST_F(DialogBuilderTest, TextIdsAndLayoutPropertiesReachTheControls)
 }
 
 } // namespace
+
+// A plain container of a layout is never handed to the style sheet's style
+// (it costs memory for each widget it styles) unless a sheet may give it a
+// look; it still shows the colours the sheet gives every widget, and what it
+// holds is styled as before.
+TEST_F(DialogBuilderTest, PlainContainersSkipTheStyleAndKeepTheLook)
+{
+    // As the program runs: what a sheet sets reaches the widgets inside.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+    const std::shared_ptr<void> restore(nullptr, [](void *) {
+        QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, false);
+    });
+    const QByteArray sheet = "QWidget { color: #123456; } QWidget:disabled { color: #654321; }"
+                             "QWidget[styleClass=\"panel\"] { background-color: #FF0000; }"
+                             "#named { background-color: #00FF00; }"
+                             "QWidget[hot=\"true\"] { background-color: #0000FF; }"
+                             "QLabel { color: #ABCDEF; }";
+    const QByteArray size =
+        Property("minimumSize", "<size><width>40</width><height>20</height></size>");
+    std::unique_ptr<QWidget> root(CDialogBuilder().CreateFromText(Ui(
+        Property("styleSheet", "<string>" + sheet + "</string>") +
+        "<layout class=\"QVBoxLayout\" name=\"column\">" +
+        Property("spacing", "<number>0</number>") + "<item>" +
+        Child("QWidget", "plain",
+              "<layout class=\"QHBoxLayout\" name=\"plain_row\">" +
+                  Property("spacing", "<number>0</number>") + "<item>" + Child("QLabel", "inside") +
+                  "</item></layout>") +
+        "</item><item>" +
+        Child("QWidget", "panel", size + Property("styleClass", "<string>panel</string>", false)) +
+        "</item><item>" + Child("QWidget", "named", size) + "</item><item>" +
+        Child("QWidget", "hot", size + Property("hot", "<string>true</string>", false)) +
+        "</item></layout>")));
+    ASSERT_NE(root, nullptr);
+    root->show();
+    QCoreApplication::processEvents();
+    const QImage picture = root->grab().toImage();
+
+    auto *plain = root->findChild<QWidget *>("plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor("#123456"));
+    EXPECT_EQ(plain->palette().color(QPalette::Disabled, QPalette::WindowText), QColor("#654321"));
+    auto *inside = root->findChild<QLabel *>("inside");
+    EXPECT_TRUE(inside->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(inside->palette().color(QPalette::WindowText), QColor("#ABCDEF"));
+
+    const std::pair<const char *, const char *> styled[] = {
+        {"panel", "#FF0000"}, {"named", "#00FF00"}, {"hot", "#0000FF"}};
+    for (const auto &[name, colour] : styled) {
+        auto *widget = root->findChild<QWidget *>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_TRUE(widget->testAttribute(Qt::WA_WState_Polished)) << name;
+        const QPoint centre = widget->geometry().center();
+        EXPECT_EQ(QColor(picture.pixel(centre)), QColor(colour)) << name;
+    }
+}

@@ -1,6 +1,7 @@
 #include "lighting/ui/ColorPaletteUI.h"
 
 #include "ui/Notify.h"
+#include "ui/PlainContainerFilter.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@ CColorPaletteUI::CColorPaletteUI(QWidget *parent) : QWidget(parent)
 {
     setMinimumSize(60, 40);
     setCursor(Qt::CrossCursor);
+    CPlainContainerFilter::Watch(this);
 }
 
 QRect CColorPaletteUI::FieldRect() const
