@@ -1,5 +1,7 @@
 #include "ui/DevicePictureUI.h"
 
+#include "ui/ControlUtil.h"
+#include "ui/HeapTrimTimer.h"
 #include "ui/LightLayerUI.h"
 #include "ui/SkinResources.h"
 
@@ -12,6 +14,32 @@ CDevicePictureUI::CDevicePictureUI(QWidget *parent) : CLazyLayoutUI(QString(), p
 void CDevicePictureUI::OnContentBuilt()
 {
     CLightLayerUI::Attach(Content());
+}
+
+void CDevicePictureUI::showEvent(QShowEvent *event)
+{
+    CLazyLayoutUI::showEvent(event);
+    for (const QPointer<QLabel> &label : m_released)
+        if (label != nullptr)
+            ControlUtil::SetBkImage(label, ControlUtil::BkImage(label));
+    m_released.clear();
+}
+
+void CDevicePictureUI::hideEvent(QHideEvent *event)
+{
+    CLazyLayoutUI::hideEvent(event);
+    if (!IsBuilt() || Content() == nullptr)
+        return;
+    for (QLabel *label : Content()->findChildren<QLabel *>()) {
+        const QPixmap shown = label->pixmap();
+        const qsizetype bytes = qsizetype(shown.width()) * shown.height() * shown.depth() / 8;
+        if (bytes < CSkinResources::kLargePictureBytes || ControlUtil::BkImage(label).isEmpty())
+            continue;
+        label->clear();
+        m_released.emplace_back(label);
+    }
+    if (!m_released.empty())
+        CHeapTrimTimer::Request();
 }
 
 const std::vector<CDevicePictureUI::ButtonName> &CDevicePictureUI::ButtonNames() const

@@ -2,6 +2,9 @@
 
 #include "ui/LazyLayoutUI.h"
 
+#include <QLabel>
+#include <QPointer>
+
 #include <string>
 #include <vector>
 
@@ -31,8 +34,13 @@ public:
 protected:
     // Gives the lights their layer.
     void OnContentBuilt() override;
+    // A hidden picture lets its large images go and takes them back when
+    // shown again: only the page on screen keeps its device drawn.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     mutable bool m_namesRead = false;
+    std::vector<QPointer<QLabel>> m_released;
     mutable std::vector<ButtonName> m_names;
 };

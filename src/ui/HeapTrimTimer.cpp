@@ -1,6 +1,7 @@
 #include "ui/HeapTrimTimer.h"
 
 #include "platform/HeapTrim.h"
+#include "ui/SkinResources.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -57,6 +58,7 @@ void CHeapTrimTimer::Arm()
 
 void CHeapTrimTimer::Trim()
 {
+    CSkinResources::Instance().ReleaseUnusedLarge();
     heaptrim::ReleaseUnused();
     ++m_trims;
 }

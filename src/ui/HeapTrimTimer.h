@@ -6,7 +6,8 @@
 // Trims the heap once the window has settled after work that freed much
 // memory (a page built, a device's profiles read or rewritten, the language
 // changed). Every request starts the wait again, so a burst of work ends in
-// one trim, and nothing wakes while nothing was asked for.
+// one trim, and nothing wakes while nothing was asked for. Large skin
+// pictures nothing shows any more (a hidden device page's) go first.
 class CHeapTrimTimer : public QObject
 {
     Q_OBJECT

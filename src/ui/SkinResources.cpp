@@ -165,6 +165,23 @@ QPixmap CSkinResources::Pixmap(const QString &name, QSize size, qreal ratio)
     return pixmap;
 }
 
+int CSkinResources::ReleaseUnusedLarge()
+{
+    int released = 0;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        const QPixmap &pixmap = it.value();
+        // Detached: the cache holds the only reference.
+        const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+        if (bytes >= kLargePictureBytes && pixmap.isDetached()) {
+            it = m_cache.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
+
 void CSkinResources::Draw(QPainter &painter, const QRect &target, const QString &imageDesc)
 {
     const ImageDesc desc = ImageDesc::Parse(imageDesc);

@@ -53,6 +53,13 @@ public:
     // at that size times ratio). Null when there is no such image.
     QPixmap Pixmap(const QString &name, QSize size = QSize(), qreal ratio = 1.0);
 
+    // Forgets the cached pictures of at least kLargePictureBytes that nothing
+    // else holds (a device picture whose page is hidden), so that their
+    // memory can go; they are made again when next asked for. Returns how
+    // many went.
+    static constexpr qsizetype kLargePictureBytes = 128 * 1024;
+    int ReleaseUnusedLarge();
+
     // Draws an image reference into target (the whole image stretched over
     // target or its dest part). Nothing for an empty or missing image.
     void Draw(QPainter &painter, const QRect &target, const QString &imageDesc);

@@ -14,6 +14,7 @@
 #include "mouse/ui/MousePerformanceUI.h"
 #include "mouse/ui/MousePointerUI.h"
 #include "profile/ui/DeviceProfileUI.h"
+#include "ui/ControlUtil.h"
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/DevicePictureUI.h"
 #include "ui/DpiScaler.h"
@@ -21,6 +22,7 @@
 #include "ui/TextResources.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSlider>
 #include <filesystem>
 
@@ -185,6 +187,41 @@ TEST_F(PageRoutingTest, APanelIsBuiltWhenItsTabIsFirstOpened)
     ASSERT_TRUE(bigSlider != nullptr && smallSlider != nullptr);
     EXPECT_EQ(bigSlider->minimumWidth(), 2 * smallSlider->minimumWidth());
     EXPECT_GT(smallSlider->minimumWidth(), 0);
+}
+
+// Only the page on screen keeps its device drawn: a hidden page's picture
+// lets its image go and draws it again, the same, when shown again.
+TEST_F(PageRoutingTest, AHiddenPageLetsItsPictureGoAndDrawsItAgainWhenShown)
+{
+    m_emulator->AddMouse();
+    m_emulator->AddKeyboard();
+    Connect(kTypeMouse);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Entry(kTypeKeyboard) != nullptr && Entry(kTypeKeyboard)->IsEntryVisible() &&
+                   Ready(kTypeKeyboard);
+        },
+        8000));
+    const auto picture = [this](int type) -> QLabel * {
+        for (auto *label : Page(type)->findChildren<QLabel *>())
+            if (ControlUtil::BkImage(label).contains("device_pic/"))
+                return label;
+        return nullptr;
+    };
+    QLabel *mouse = picture(kTypeMouse);
+    ASSERT_NE(mouse, nullptr);
+    ASSERT_FALSE(mouse->pixmap().isNull());
+    const QImage drawn = mouse->grab().toImage();
+
+    Entry(kTypeKeyboard)->SelectOption()->click();
+    ASSERT_NE(picture(kTypeKeyboard), nullptr);
+    EXPECT_FALSE(picture(kTypeKeyboard)->pixmap().isNull());
+    EXPECT_TRUE(mouse->pixmap().isNull());
+
+    Entry(kTypeMouse)->SelectOption()->click();
+    EXPECT_TRUE(picture(kTypeKeyboard)->pixmap().isNull());
+    ASSERT_FALSE(mouse->pixmap().isNull());
+    EXPECT_EQ(mouse->grab().toImage(), drawn);
 }
 
 // A change the mouse refuses does not stay saved as if it had landed: the

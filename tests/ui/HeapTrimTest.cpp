@@ -6,7 +6,9 @@
 #include "platform/HeapTrim.h"
 #include "ui/HeapTrimTimer.h"
 #include "ui/LazyLayoutUI.h"
+#include "ui/SkinResources.h"
 
+#include <QPixmap>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +87,30 @@ TEST(HeapTrim, RequestsFromPagesAndOtherThreadsEndInOneTrimThatReturnsFreedMemor
     EXPECT_LT(RssAnonKiB(), held - 16 * 1024) << "held " << held << " KiB";
 #endif
     std::free(pin);
+}
+
+// A large skin picture nothing shows any more (a hidden page's device) goes
+// at the trim and is made again when next asked for; one still shown, and
+// the small pictures, stay cached.
+TEST(HeapTrim, LargePicturesNothingShowsLeaveTheSkinCacheAtTheTrim)
+{
+    UseProgramSkin();
+    CSkinResources &skin = CSkinResources::Instance();
+    const QSize big(800, 330);
+    const QPixmap shown = skin.Pixmap("device_pic/keyboard.svg", big);
+    const qint64 shownKey = shown.cacheKey();
+    const qint64 hiddenKey = skin.Pixmap("device_pic/mouse.svg", big).cacheKey();
+    const qint64 smallKey = skin.Pixmap("common/arrow_up.svg", QSize(16, 16)).cacheKey();
+    ASSERT_FALSE(shown.isNull());
+
+    const int before = CHeapTrimTimer::Instance().Trims();
+    CHeapTrimTimer::Request();
+    ASSERT_TRUE(TrimmedSince(before));
+    EXPECT_EQ(skin.Pixmap("device_pic/keyboard.svg", big).cacheKey(), shownKey);
+    const QPixmap again = skin.Pixmap("device_pic/mouse.svg", big);
+    EXPECT_FALSE(again.isNull());
+    EXPECT_NE(again.cacheKey(), hiddenKey);
+    EXPECT_EQ(skin.Pixmap("common/arrow_up.svg", QSize(16, 16)).cacheKey(), smallKey);
 }
 
 } // namespace
