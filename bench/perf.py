@@ -138,6 +138,9 @@ def main():
     row("P4 resident memory, 4 devices streaming", "%.1f MiB (%d widgets, %d styled)" %
         (stream["rssKiB"] / 1024, stream["widgets"], stream.get("polishedWidgets", 0)),
         "<= 45 MiB")
+    if "rssAnonKiB" in stream:
+        row("P4 of which the program's own memory / pages of its files",
+            "%.1f / %.1f MiB" % (stream["rssAnonKiB"] / 1024, stream["rssFileKiB"] / 1024))
     row("P4 QtQuick / designer plugins loaded",
         "%s / %d" % ("yes" if stream["qtQuickLoaded"] else "no", len(stream["designerPlugins"])),
         "no / 0")

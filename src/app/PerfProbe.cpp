@@ -340,6 +340,11 @@ void CPerfProbe::EndWindow()
     root["firstWindowUiCpuMs"] = m_firstWindowUiCpuMs;
     root["rssKiB"] = int(StatusValue("/proc/self/status", "VmRSS"));
     root["peakRssKiB"] = int(StatusValue("/proc/self/status", "VmHWM"));
+    // The program's own memory, and the pages of its files (code and data
+    // of the program and its libraries, shared with other processes and
+    // given back by the kernel whenever it needs the memory).
+    root["rssAnonKiB"] = int(StatusValue("/proc/self/status", "RssAnon"));
+    root["rssFileKiB"] = int(StatusValue("/proc/self/status", "RssFile"));
     root["qtQuickLoaded"] = false;
     {
         std::ifstream maps("/proc/self/maps");
