@@ -54,6 +54,16 @@ protected:
     }
 
     CDeviceProfileUI *Strip(int type) { return Page(type)->findChild<CDeviceProfileUI *>(); }
+    // The keyboard, added after the mouse, is in the device list and ready.
+    bool KeyboardListed()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return Entry(kTypeKeyboard) != nullptr && Entry(kTypeKeyboard)->IsEntryVisible() &&
+                       Ready(kTypeKeyboard);
+            },
+            8000);
+    }
     void ChooseProfile(int type, int index)
     {
         auto *combo = Control<QComboBox>(type, "device_profile_combo");
@@ -113,12 +123,7 @@ TEST_F(PageRoutingTest, APanelIsBuiltWhenItsTabIsFirstOpened)
     CMouseModel &mouse = m_emulator->AddMouse();
     m_emulator->AddKeyboard();
     Connect(kTypeMouse);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return Entry(kTypeKeyboard) != nullptr && Entry(kTypeKeyboard)->IsEntryVisible() &&
-                   Ready(kTypeKeyboard);
-        },
-        8000));
+    ASSERT_TRUE(KeyboardListed());
     for (CDevicePanelUI *panel : Page(kTypeKeyboard)->findChildren<CDevicePanelUI *>())
         EXPECT_EQ(panel->IsBuilt(), qobject_cast<CDeviceProfileUI *>(panel) != nullptr)
             << panel->metaObject()->className();
@@ -196,12 +201,7 @@ TEST_F(PageRoutingTest, AHiddenPageLetsItsPictureGoAndDrawsItAgainWhenShown)
     m_emulator->AddMouse();
     m_emulator->AddKeyboard();
     Connect(kTypeMouse);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return Entry(kTypeKeyboard) != nullptr && Entry(kTypeKeyboard)->IsEntryVisible() &&
-                   Ready(kTypeKeyboard);
-        },
-        8000));
+    ASSERT_TRUE(KeyboardListed());
     const auto picture = [this](int type) -> QLabel * {
         for (auto *label : Page(type)->findChildren<QLabel *>())
             if (ControlUtil::BkImage(label).contains("device_pic/"))
