@@ -67,6 +67,12 @@ void CDeviceKeyButtonUI::HideKeySetImage(bool hidden)
     update();
 }
 
+void CDeviceKeyButtonUI::ForgetDrawings()
+{
+    m_look = QPixmap();
+    m_glow.ForgetDrawing();
+}
+
 void CDeviceKeyButtonUI::SetSelected(bool selected)
 {
     if (m_selected == selected)

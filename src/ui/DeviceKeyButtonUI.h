@@ -55,6 +55,7 @@ public:
     bool IsLightShown() const override { return m_glow.Shown(); }
     QColor LightColor() const override { return m_glow.Colour(); }
     bool IsSpotShown() const override { return !isHidden(); }
+    void ForgetDrawings() override;
 
     QString CaptionImage() const { return m_captionImage; }
     void SetCaptionImage(const QString &image);

@@ -3,6 +3,7 @@
 #include "ui/ControlUtil.h"
 #include "ui/HeapTrimTimer.h"
 #include "ui/LightLayerUI.h"
+#include "ui/LightSpot.h"
 #include "ui/SkinResources.h"
 
 #include <QFile>
@@ -38,6 +39,10 @@ void CDevicePictureUI::hideEvent(QHideEvent *event)
         label->clear();
         m_released.emplace_back(label);
     }
+    const QList<QWidget *> spots = Content()->findChildren<QWidget *>();
+    for (QWidget *widget : spots)
+        if (auto *spot = dynamic_cast<ILightSpot *>(widget))
+            spot->ForgetDrawings();
     if (!m_released.empty())
         CHeapTrimTimer::Request();
 }

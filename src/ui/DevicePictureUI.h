@@ -34,8 +34,9 @@ public:
 protected:
     // Gives the lights their layer.
     void OnContentBuilt() override;
-    // A hidden picture lets its large images go and takes them back when
-    // shown again: only the page on screen keeps its device drawn.
+    // A hidden picture lets its large images and the drawings its keys and
+    // lights keep go, and takes them back when shown again: only the page on
+    // screen keeps its device drawn.
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

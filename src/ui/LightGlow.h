@@ -24,6 +24,8 @@ public:
 
     // Draws the light into area when it is shown and has a colour.
     void Paint(QPainter &painter, const QRect &area, qreal ratio);
+    // Lets the tinted picture go; the next Paint makes it again.
+    void ForgetDrawing() { m_tinted = QPixmap(); }
 
 private:
     QString m_image;

@@ -15,4 +15,7 @@ public:
     virtual QColor LightColor() const = 0;
     // Whether the place itself is on the picture (a button the device has).
     virtual bool IsSpotShown() const = 0;
+    // Lets the drawings it keeps go (its page is hidden); they are made
+    // again when next drawn.
+    virtual void ForgetDrawings() = 0;
 };

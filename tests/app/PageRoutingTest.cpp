@@ -195,7 +195,8 @@ TEST_F(PageRoutingTest, APanelIsBuiltWhenItsTabIsFirstOpened)
 }
 
 // Only the page on screen keeps its device drawn: a hidden page's picture
-// lets its image go and draws it again, the same, when shown again.
+// lets its image and its keys' looks go and draws them again, the same, when
+// shown again.
 TEST_F(PageRoutingTest, AHiddenPageLetsItsPictureGoAndDrawsItAgainWhenShown)
 {
     m_emulator->AddMouse();
@@ -217,11 +218,17 @@ TEST_F(PageRoutingTest, AHiddenPageLetsItsPictureGoAndDrawsItAgainWhenShown)
     ASSERT_NE(picture(kTypeKeyboard), nullptr);
     EXPECT_FALSE(picture(kTypeKeyboard)->pixmap().isNull());
     EXPECT_TRUE(mouse->pixmap().isNull());
+    // Its keys let the looks they keep go too, and draw them again the same.
+    auto *key = Control(kTypeKeyboard, "key_1");
+    ASSERT_NE(key, nullptr);
+    const QImage keyDrawn = key->grab().toImage();
 
     Entry(kTypeMouse)->SelectOption()->click();
     EXPECT_TRUE(picture(kTypeKeyboard)->pixmap().isNull());
     ASSERT_FALSE(mouse->pixmap().isNull());
     EXPECT_EQ(mouse->grab().toImage(), drawn);
+    Entry(kTypeKeyboard)->SelectOption()->click();
+    EXPECT_EQ(key->grab().toImage(), keyDrawn);
 }
 
 // A change the mouse refuses does not stay saved as if it had landed: the

@@ -47,6 +47,12 @@ void CColorPaletteUI::resizeEvent(QResizeEvent *event)
     m_field = QImage();
 }
 
+void CColorPaletteUI::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_field = QImage();
+}
+
 void CColorPaletteUI::paintEvent(QPaintEvent *)
 {
     const QRect field = FieldRect();
