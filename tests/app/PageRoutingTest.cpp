@@ -22,6 +22,7 @@
 #include "ui/TextResources.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QSlider>
 #include <filesystem>
@@ -241,6 +242,12 @@ TEST_F(PageRoutingTest, AChangeTheMouseRefusesIsPutBack)
     Click(kTypeMouse, "system_Op_tab");
     auto *device = dynamic_cast<CIlvaneMouseDevice *>(Entry(kTypeMouse)->Device());
     const std::uint16_t before = device->DpiStages()[2].x;
+    const auto fileText = [this] {
+        QFile file(QString::fromStdString(Strip(kTypeMouse)->Store().GetSelectedPath().string()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = fileText();
+    ASSERT_FALSE(saved.isEmpty());
 
     QString shown;
     ConfirmMessage(&shown);
@@ -250,6 +257,7 @@ TEST_F(PageRoutingTest, AChangeTheMouseRefusesIsPutBack)
     mouse.ForceStatus(0, false);
     EXPECT_TRUE(shown.contains(LookupText("settings_not_applied_text")));
     EXPECT_TRUE(shown.contains(LookupText("settings_put_back_text")));
+    EXPECT_EQ(fileText(), saved); // put back byte for byte
     EXPECT_EQ(device->DpiStages()[2].x, before);
     EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "DPI_edit_2")->text(), "2400");
     EXPECT_EQ(MouseStagePosition(mouse, 2), 22);
