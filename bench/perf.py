@@ -141,6 +141,13 @@ def main():
     if "rssAnonKiB" in stream:
         row("P4 of which the program's own memory / pages of its files",
             "%.1f / %.1f MiB" % (stream["rssAnonKiB"] / 1024, stream["rssFileKiB"] / 1024))
+    # The same with the window left on the page it opens on (the first
+    # device's), the keyboard page never built.
+    opening = run_vornel(vornel, env, out, None, "mouse", max(seconds // 3, 10), "stream")
+    row("P4 resident memory, 4 devices streaming, the page the window opens on (mouse)",
+        "%.1f MiB (%d widgets, %d styled)" %
+        (opening["rssKiB"] / 1024, opening["widgets"], opening.get("polishedWidgets", 0)),
+        "<= 45 MiB")
     row("P4 QtQuick / designer plugins loaded",
         "%s / %d" % ("yes" if stream["qtQuickLoaded"] else "no", len(stream["designerPlugins"])),
         "no / 0")

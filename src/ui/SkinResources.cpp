@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -30,6 +29,40 @@ QRect ParseRect(const QString &text)
     return QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
 }
 
+// Reads "key = 'value'" at at (a key of ASCII letters, digits and
+// underscores; blanks around the equals sign; no quote inside the value). On
+// success at moves past the closing quote.
+bool ReadPair(const QString &text, qsizetype &at, QString &key, QString &value)
+{
+    const auto isWord = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
+    };
+    const auto isBlank = [](QChar c) { return QStringView(u" \t\n\v\f\r").contains(c); };
+    qsizetype i = at;
+    while (i < text.size() && isWord(text[i]))
+        ++i;
+    if (i == at)
+        return false;
+    const qsizetype keyEnd = i;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (i == text.size() || text[i] != u'=')
+        return false;
+    ++i;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (i == text.size() || text[i] != u'\'')
+        return false;
+    const qsizetype close = text.indexOf(u'\'', i + 1);
+    if (close < 0)
+        return false;
+    key = text.mid(at, keyEnd - at);
+    value = text.mid(i + 1, close - i - 1);
+    at = close + 1;
+    return true;
+}
+
 } // namespace
 
 ImageDesc ImageDesc::Parse(const QString &text)
@@ -40,11 +73,14 @@ ImageDesc ImageDesc::Parse(const QString &text)
         desc.file = trimmed;
         return desc;
     }
-    static const QRegularExpression pair(R"((\w+)\s*=\s*'([^']*)')");
-    for (auto it = pair.globalMatch(trimmed); it.hasNext();) {
-        const auto m = it.next();
-        const QString key = m.captured(1).toLower();
-        const QString value = m.captured(2);
+    for (qsizetype at = 0; at < trimmed.size();) {
+        QString key;
+        QString value;
+        if (!ReadPair(trimmed, at, key, value)) {
+            ++at; // not a pair here: look from the next character
+            continue;
+        }
+        key = key.toLower();
         if (key == "file")
             desc.file = value;
         else if (key == "source")

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -140,10 +139,37 @@ QString LookupText(const QString &id)
     return CTextResources::Instance().GetText(id);
 }
 
+namespace {
+
+// The length of the printf placeholder for a number or text at at ("%d",
+// "%-5ld", "%I64u", "%s", ...), 0 when there is none.
+qsizetype PlaceholderLength(const QString &text, qsizetype at)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = at + 1;
+    const auto skip = [&](auto accept) {
+        while (i < text.size() && accept(text[i]))
+            ++i;
+    };
+    skip([](QChar c) { return QStringView(u"-+ #0").contains(c); });
+    skip(isDigit);
+    if (i + 1 < text.size() && text[i] == u'.' && isDigit(text[i + 1])) {
+        ++i;
+        skip(isDigit);
+    }
+    const QStringView rest = QStringView(text).mid(i);
+    for (const QStringView size : {u"hh", u"h", u"ll", u"l", u"I64", u""}) {
+        if (rest.startsWith(size) && rest.size() > size.size() &&
+            QStringView(u"diuxXs").contains(rest[size.size()]))
+            return i + size.size() + 1 - at;
+    }
+    return 0;
+}
+
+} // namespace
+
 QString FillNumber(const QString &text, long long number)
 {
-    static const QRegularExpression placeholder(
-        R"(\G%[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|I64)?[diuxXs])");
     const QString value = QString::number(number);
     QString result;
     bool filled = false;
@@ -157,11 +183,10 @@ QString FillNumber(const QString &text, long long number)
             ++i;
             continue;
         }
-        const QRegularExpressionMatch m = placeholder.match(text, i);
-        if (!filled && m.hasMatch()) {
+        if (const qsizetype length = PlaceholderLength(text, i); !filled && length > 0) {
             result += value;
             filled = true;
-            i += m.capturedLength() - 1;
+            i += length - 1;
             continue;
         }
         result += text[i];

@@ -39,6 +39,7 @@ void StepSliderTo(QSlider *slider, int value)
 }
 
 using panelpage::TypeAndLeave;
+using panelpage::TypeText;
 using panelpage::WhenModal;
 
 class LightPanelTest : public panelpage::PanelPageTest
@@ -109,6 +110,10 @@ TEST_F(LightPanelTest, MouseEffectBrightnessAndColourReachTheMouseAndItsPreview)
     // preview follows.
     TypeAndLeave(Control<QLineEdit>(kTypeMouse, "deng_edit_R"), "300");
     TypeAndLeave(Control<QLineEdit>(kTypeMouse, "deng_edit_G"), "");
+    TypeAndLeave(Control<QLineEdit>(kTypeMouse, "deng_edit_B"), "0");
+    // Only digits, three at most, get into the edits.
+    TypeText(Control<QLineEdit>(kTypeMouse, "deng_edit_B"), "-4x2.75");
+    EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "deng_edit_B")->text(), "427");
     TypeAndLeave(Control<QLineEdit>(kTypeMouse, "deng_edit_B"), "0");
     EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "deng_edit_R")->text(), "255");
     EXPECT_EQ(Control<QLineEdit>(kTypeMouse, "deng_edit_G")->text(), "0");

@@ -135,6 +135,9 @@ TEST(FillNumberTest, PutsTheNumberIntoTheSinglePlaceholderAsText)
         {"100%% sure: %d", 7, "100% sure: 7"},
         {"%s and %d", 1, "1 and %d"}, // only the first placeholder is filled
         {"%n%d", 2, "%n2"},           // never a format: %n stays text
+        {"%-05.2lld keys, %d", 8, "8 keys, %d"},
+        {"%I64u / %hhx", 9, "9 / %hhx"},
+        {"%.d %lq %s", 6, "%.d %lq 6"}, // neither "%.d" nor "%lq" is a placeholder
         {"no placeholder", 3, "no placeholder 3"},
         {"", 4, "4"},
     };

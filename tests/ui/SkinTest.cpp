@@ -6,6 +6,7 @@
 #include "ui/ControlUtil.h"
 #include "ui/IniFile.h"
 #include "ui/SkinFrame.h"
+#include "ui/SkinResources.h"
 #include "ui/SkinSettings.h"
 
 #include <QImage>
@@ -146,6 +147,32 @@ TEST(SkinObserverTest, ReceiversHearBroadcastsInOrderUntilRemoved)
 } // namespace
 
 namespace {
+
+TEST(ImageDescTest, ReadsTheFileAndItsPartsFromTheDescription)
+{
+    struct Case
+    {
+        const char *text;
+        const char *file;
+        QRect source;
+        QRect dest;
+        int fade;
+    } cases[] = {
+        {" common/close.svg ", "common/close.svg", {}, {}, 255},
+        {"file='power/powered.png' source='0,0,20,20' dest='2,3,12,13' fade='128'",
+         "power/powered.png", QRect(0, 0, 20, 20), QRect(2, 3, 10, 10), 128},
+        {"FILE = 'a b.png'  fade =\t'300'", "a b.png", {}, {}, 255},
+        {"x,file='a.png',junk source='1,1,3,3' dest='oops", "a.png", QRect(1, 1, 2, 2), {}, 255},
+        {"file='' fade=''", "", {}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        const ImageDesc desc = ImageDesc::Parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(desc.file, QString::fromUtf8(c.file)) << c.text;
+        EXPECT_EQ(desc.source, c.source) << c.text;
+        EXPECT_EQ(desc.dest, c.dest) << c.text;
+        EXPECT_EQ(desc.fade, c.fade) << c.text;
+    }
+}
 
 TEST(SkinBackgroundTest, TheRootTakesAColourOrAPicture)
 {

@@ -4,11 +4,11 @@
 #include "lighting/ui/ColourButton.h"
 #include "platform/Trace.h"
 #include "ui/ControlUtil.h"
+#include "ui/DigitsValidator.h"
 #include "ui/OptionUI.h"
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 
 namespace {
@@ -66,8 +66,7 @@ void CColorSelectWnd::InitWindow()
     m_options = m_file.Load();
     for (const char *name : kEdits)
         if (auto *edit = FindControl<QLineEdit>(name))
-            edit->setValidator(
-                new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), edit));
+            edit->setValidator(new CDigitsValidator(3, edit));
     for (int i = 0; i < ColourOptions::kCount; ++i) {
         QWidget *preset = FindControl(Name("color_option_", i));
         ColourButton::SetColour(preset, m_options.presets[std::size_t(i)]);

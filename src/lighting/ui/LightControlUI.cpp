@@ -6,6 +6,7 @@
 #include "lighting/ui/ColourButton.h"
 #include "lighting/ui/LightDeviceAccess.h"
 #include "ui/ControlUtil.h"
+#include "ui/DigitsValidator.h"
 #include "ui/OptionUI.h"
 #include "ui/PanelHost.h"
 #include "ui/RowHidingComboUI.h"
@@ -13,7 +14,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -61,8 +61,7 @@ void CLightControlUI::OnBuilt()
     for (const char *name : {"deng_edit_R", "deng_edit_G", "deng_edit_B", "deng_audioedit_R",
                              "deng_audioedit_G", "deng_audioedit_B"})
         if (auto *edit = Control<QLineEdit>(name))
-            edit->setValidator(
-                new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), edit));
+            edit->setValidator(new CDigitsValidator(3, edit));
     // The preset colours of the colour window are the quick colours.
     const ColourOptions options = CColourOptionFile().Read();
     for (int i = 0; i < kQuickColours; ++i) {

@@ -5,6 +5,7 @@
 #include "macro/ui/MacroRecording.h"
 #include "profile/JsonFileUtil.h"
 #include "ui/ControlUtil.h"
+#include "ui/DigitsValidator.h"
 #include "ui/Notify.h"
 #include "ui/TextResources.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <algorithm>
 
@@ -151,7 +151,7 @@ QListWidgetItem *CMacroControlUI::InsertRow(int position, const Json::Value &giv
     edit->setFixedHeight(kDelayEditHeight);
     edit->setFixedWidth(64);
     edit->setMaxLength(kDelayDigits);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), edit));
+    edit->setValidator(new CDigitsValidator(6, edit));
     edit->installEventFilter(this);
     box->addWidget(edit);
     NotifyFunnel::Wire(edit);
