@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char *kWiredProperty = "_vornel_wired";
+constexpr const char *kMenuWiredProperty = "_vornel_menu_wired";
 constexpr const char *kSliderUserStep = "_vornel_slider_step";
 constexpr const char *kComboLastIndex = "_vornel_combo_last";
 
@@ -151,6 +152,15 @@ void NotifyFunnel::Wire(QWidget *w)
         qobject_cast<QListWidget *>(w))
         w->installEventFilter(&FocusWatcher());
 
+    if (w->contextMenuPolicy() == Qt::CustomContextMenu)
+        WireContextMenu(w);
+}
+
+void NotifyFunnel::WireContextMenu(QWidget *w)
+{
+    if (w == nullptr || w->property(kMenuWiredProperty).toBool())
+        return;
+    w->setProperty(kMenuWiredProperty, true);
     QObject::connect(w, &QWidget::customContextMenuRequested, w, [w](const QPoint &pos) {
         NotifyFunnel::Send(w, "menu", static_cast<WParam>(pos.x()), pos.y());
     });

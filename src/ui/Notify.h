@@ -43,6 +43,12 @@ void Wire(QWidget *w);
 // Wires root and every named widget below it.
 void WireTree(QWidget *root);
 
+// A control reports "menu" (wParam, lParam: where, in its own coordinates)
+// when its context menu policy is Qt::CustomContextMenu. Wire connects the
+// controls that have that policy already; a control given it later is
+// connected by this. Wiring twice does nothing.
+void WireContextMenu(QWidget *w);
+
 // Sends a notification from sender (custom controls use it for their own
 // types such as "click_select_end").
 void Send(QWidget *sender, const QString &type, WParam wParam = 0, LParam lParam = 0);

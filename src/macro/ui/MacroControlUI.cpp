@@ -4,6 +4,7 @@
 #include "macro/MacroEvent.h"
 #include "macro/ui/MacroRecording.h"
 #include "ui/ControlUtil.h"
+#include "ui/Notify.h"
 #include "ui/OptionUI.h"
 
 #include <QLineEdit>
@@ -44,6 +45,7 @@ void CMacroControlUI::OnBuilt()
     if (QListWidget *list = ActionList()) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
+        NotifyFunnel::WireContextMenu(list);
     }
     if (QWidget *stop = Control("macro_btn_stopredio"))
         stop->setVisible(false);
