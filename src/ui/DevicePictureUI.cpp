@@ -32,9 +32,7 @@ void CDevicePictureUI::hideEvent(QHideEvent *event)
     if (!IsBuilt() || Content() == nullptr)
         return;
     for (QLabel *label : Content()->findChildren<QLabel *>()) {
-        const QPixmap shown = label->pixmap();
-        const qsizetype bytes = qsizetype(shown.width()) * shown.height() * shown.depth() / 8;
-        if (bytes < CSkinResources::kLargePictureBytes || ControlUtil::BkImage(label).isEmpty())
+        if (!CSkinResources::IsLarge(label->pixmap()) || ControlUtil::BkImage(label).isEmpty())
             continue;
         label->clear();
         m_released.emplace_back(label);

@@ -201,14 +201,17 @@ QPixmap CSkinResources::Pixmap(const QString &name, QSize size, qreal ratio)
     return pixmap;
 }
 
+bool CSkinResources::IsLarge(const QPixmap &pixmap)
+{
+    return qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8 >= kLargePictureBytes;
+}
+
 int CSkinResources::ReleaseUnusedLarge()
 {
     int released = 0;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
-        const QPixmap &pixmap = it.value();
         // Detached: the cache holds the only reference.
-        const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
-        if (bytes >= kLargePictureBytes && pixmap.isDetached()) {
+        if (IsLarge(it.value()) && it.value().isDetached()) {
             it = m_cache.erase(it);
             ++released;
         } else {

@@ -59,6 +59,8 @@ public:
     // many went.
     static constexpr qsizetype kLargePictureBytes = 128 * 1024;
     int ReleaseUnusedLarge();
+    // Whether pixmap takes kLargePictureBytes or more.
+    static bool IsLarge(const QPixmap &pixmap);
 
     // Draws an image reference into target (the whole image stretched over
     // target or its dest part). Nothing for an empty or missing image.
