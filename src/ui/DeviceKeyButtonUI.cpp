@@ -70,7 +70,6 @@ void CDeviceKeyButtonUI::HideKeySetImage(bool hidden)
 void CDeviceKeyButtonUI::ForgetDrawings()
 {
     m_look = QPixmap();
-    m_glow.ForgetDrawing();
 }
 
 void CDeviceKeyButtonUI::SetSelected(bool selected)

@@ -16,8 +16,7 @@
 // The light preview repaints these buttons many times a second, so painting
 // is kept cheap: a button with nothing of its own to show (no text, icon or
 // style class: a light of the picture) skips the styled button look, the
-// styled look of the others is drawn once per state and reused, and the
-// tinted light is made again only when its colour or size changes. (The
+// styled look of the others is drawn once per state and reused. (The
 // lights of a picture are CDeviceLightUI, drawn together by one layer.)
 //
 // A key whose caption is in a script the interface font may lack (the

@@ -26,7 +26,7 @@ public:
     bool IsLightShown() const override { return m_glow.Shown(); }
     QColor LightColor() const override { return m_glow.Colour(); }
     bool IsSpotShown() const override { return m_spotShown; }
-    void ForgetDrawings() override { m_glow.ForgetDrawing(); }
+    void ForgetDrawings() override {} // a light keeps no drawing
 
     QString LightImage() const { return m_glow.Image(); }
     void SetLightImage(const QString &image);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QPixmap>
 #include <QString>
 
 class QPainter;
@@ -9,8 +8,7 @@ class QRect;
 
 // The light of one place of a device picture: a picture ("lightimage") used
 // as a mask filled with the light colour at an opacity, or without a picture
-// a rounded frame in that colour. The tinted picture is made again only when
-// the colour or the size changes.
+// a rounded frame in that colour.
 class CLightGlow
 {
 public:
@@ -24,13 +22,10 @@ public:
 
     // Draws the light into area when it is shown and has a colour.
     void Paint(QPainter &painter, const QRect &area, qreal ratio);
-    // Lets the tinted picture go; the next Paint makes it again.
-    void ForgetDrawing() { m_tinted = QPixmap(); }
 
 private:
     QString m_image;
     bool m_shown = false;
     QColor m_colour;
     int m_opacity = 255;
-    QPixmap m_tinted;
 };

@@ -1,5 +1,6 @@
 // The keyboard page's layout: every key it draws has a real caption that fits
-// the key, and every key lies on the keyboard picture.
+// the key, and every key lies on the keyboard picture; its lights are drawn
+// the same whatever was drawn before them.
 #include "UiTestSupport.h"
 
 #include "ui/DeviceKeyButtonUI.h"
@@ -7,8 +8,11 @@
 #include "ui/DevicePictureUI.h"
 #include "ui/DialogBuilder.h"
 #include "ui/LayoutTagTable.h"
+#include "ui/LightGlow.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -100,4 +104,50 @@ TEST(KeyboardPageTest, ButtonNamesAreReadFromTheLayoutText)
             found.emplace_back(button.name, button.hidden);
         EXPECT_EQ(found, c.expected);
     }
+}
+
+// The lights of a picture are tinted on one scratch picture they share: a
+// light comes out the same whatever light was drawn before it (a larger one
+// at another scale, in another colour), and nothing of the scratch shows
+// outside the light's place.
+TEST(KeyboardPageTest, ALightIsDrawnTheSameWhateverWasDrawnBeforeIt)
+{
+    UseProgramSkin();
+    const auto draw = [](CLightGlow &glow, QSize canvas, QRect area, qreal ratio) {
+        QImage image(canvas * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        glow.Paint(painter, area, ratio);
+        return image;
+    };
+    CLightGlow key;
+    key.SetImage("device_pic/key_glow.svg");
+    key.Set(true, QColor(0, 255, 0), 255);
+    CLightGlow zone;
+    zone.SetImage("device_pic/zone_glow.svg");
+    zone.Set(true, QColor(255, 0, 0), 255);
+
+    const QImage first = draw(key, {30, 30}, {0, 0, 30, 30}, 1);
+    int green = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor c = QColor::fromRgba(qUnpremultiply(first.pixel(x, y)));
+            EXPECT_EQ(c.red(), 0);
+            green += c.alpha() > 16 && c.green() > 200;
+        }
+    EXPECT_GT(green, 0) << "the key's light is not drawn";
+
+    EXPECT_FALSE(draw(zone, {100, 60}, {0, 0, 100, 60}, 2).isNull());
+    const QImage placed = draw(key, {50, 50}, {10, 10, 30, 30}, 1);
+    EXPECT_EQ(placed.copy(10, 10, 30, 30), first);
+    QImage outside = placed;
+    {
+        QPainter clear(&outside);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        clear.fillRect(10, 10, 30, 30, Qt::transparent);
+    }
+    QImage empty(outside.size(), outside.format());
+    empty.fill(Qt::transparent);
+    EXPECT_EQ(outside, empty) << "the light spills out of its place";
 }
