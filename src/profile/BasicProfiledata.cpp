@@ -115,7 +115,26 @@ Json::Value CBasicProfiledata::LoadProfile(const fs::path &path)
 {
     WritePendingSave();
     m_entry = LoadEntry(path);
-    return m_entry;
+    EntryLoaded();
+    return CurrentEntry();
+}
+
+Json::Value CBasicProfiledata::CurrentEntry() const
+{
+    if (!KeepsPartsApart())
+        return m_entry;
+    Json::Value entry = m_entry;
+    PutBackParts(entry);
+    return entry;
+}
+
+const Json::Value &CBasicProfiledata::EntryToWrite(Json::Value &holder) const
+{
+    if (!KeepsPartsApart())
+        return m_entry;
+    holder = m_entry;
+    PutBackParts(holder);
+    return holder;
 }
 
 Json::Value CBasicProfiledata::LoadSecondaryProfile(const fs::path &path)
@@ -136,11 +155,13 @@ void CBasicProfiledata::SaveProfile()
 {
     if (SavesHeld()) {
         m_savePending = true;
+        Json::Value holder;
         if (!m_entry.isNull() && !m_profilePath.empty())
-            m_preparedSave.Prepare(m_entry, m_profilePath, m_deviceIndex);
+            m_preparedSave.Prepare(EntryToWrite(holder), m_profilePath, m_deviceIndex);
         return;
     }
-    SaveEntryToFile(m_entry, m_profilePath);
+    Json::Value holder;
+    SaveEntryToFile(EntryToWrite(holder), m_profilePath);
 }
 
 namespace {
@@ -198,7 +219,8 @@ void CBasicProfiledata::WritePendingSave()
         return;
     }
     m_savePending = false;
-    SaveEntryToFile(m_entry, m_profilePath);
+    Json::Value holder;
+    SaveEntryToFile(EntryToWrite(holder), m_profilePath);
     m_preparedSave.Discard();
 }
 

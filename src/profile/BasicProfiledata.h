@@ -130,11 +130,23 @@ public:
     // call.
     std::vector<StoreNotice> TakeNotices();
 
-    const Json::Value &CurrentEntry() const { return m_entry; }
+    // The current entry whole, as it is written (a family may keep a large
+    // part of it apart in a compact form; that part is put back in the copy).
+    Json::Value CurrentEntry() const;
     const Json::Value &SecondaryEntry() const { return m_secondaryEntry; }
     const Json::Value &LightConfig() const { return m_lightConfig; }
 
 protected:
+    // A family that keeps part of the current entry apart takes it out of
+    // m_entry when the entry has been loaded, and puts it back into a copy
+    // of the entry for writing and for CurrentEntry.
+    virtual void EntryLoaded() {}
+    virtual bool KeepsPartsApart() const { return false; }
+    virtual void PutBackParts(Json::Value & /*entry*/) const {}
+    // m_entry itself when nothing is kept apart, else the whole entry made in
+    // holder.
+    const Json::Value &EntryToWrite(Json::Value &holder) const;
+
     // Loading with default fallback, shared by both entries.
     Json::Value LoadEntry(const std::filesystem::path &path);
     static std::vector<KeyListEntry> ReadKeyList(const Json::Value &entry);

@@ -2,6 +2,9 @@
 
 #include "profile/JsonFields.h"
 
+#include <algorithm>
+#include <string>
+
 using namespace jsonfields;
 
 namespace {
@@ -14,7 +17,80 @@ void WriteColor(Json::Value &obj, const KeyColor &c)
     obj["Alpha"] = c.alpha;
 }
 
+// A colour object exactly as WriteColor makes it: the four channels and
+// nothing else, each an integer 0-255 as read from a file.
+bool ReadExactColor(const Json::Value &obj, KeyColor &c)
+{
+    if (!obj.isObject() || obj.size() != 4)
+        return false;
+    const auto channel = [&obj](const char *key, std::uint8_t &out) {
+        const Json::Value *v = obj.find(key, key + std::char_traits<char>::length(key));
+        if (v == nullptr || v->type() != Json::intValue || v->asInt() < 0 || v->asInt() > 255)
+            return false;
+        out = static_cast<std::uint8_t>(v->asInt());
+        return true;
+    };
+    return channel("Red", c.red) && channel("Green", c.green) && channel("Blue", c.blue) &&
+           channel("Alpha", c.alpha);
+}
+
 } // namespace
+
+void CKeyboardProfiledata::EntryLoaded()
+{
+    m_groups.clear();
+    m_groupsApart = false;
+    TakeGroupsApart();
+}
+
+void CKeyboardProfiledata::TakeGroupsApart()
+{
+    if (m_groupsApart || !m_entry.isObject() || !m_entry.isMember("CustomLightMode"))
+        return;
+    Json::Value &section = m_entry["CustomLightMode"];
+    if (!section.isObject() || !section.isMember("LightColorInfo"))
+        return;
+    const Json::Value &info = section["LightColorInfo"];
+    if (!info.isArray())
+        return;
+    std::vector<ColorGroup> groups(info.size());
+    for (Json::ArrayIndex g = 0; g < info.size(); ++g) {
+        const Json::Value &group = info[g];
+        if (group.isNull())
+            continue;
+        if (!group.isArray())
+            return;
+        std::vector<KeyColor> colors(group.size());
+        for (Json::ArrayIndex j = 0; j < group.size(); ++j)
+            if (!ReadExactColor(group[j], colors[j]))
+                return;
+        groups[g] = std::move(colors);
+    }
+    m_groups = std::move(groups);
+    section.removeMember("LightColorInfo");
+    m_groupsApart = true;
+}
+
+void CKeyboardProfiledata::PutBackParts(Json::Value &entry) const
+{
+    if (!m_groupsApart)
+        return;
+    Json::Value info(Json::arrayValue);
+    for (const ColorGroup &group : m_groups) {
+        if (!group) {
+            info.append(Json::Value());
+            continue;
+        }
+        Json::Value colors(Json::arrayValue);
+        for (const KeyColor &c : *group) {
+            Json::Value obj(Json::objectValue);
+            WriteColor(obj, c);
+            colors.append(std::move(obj));
+        }
+        info.append(std::move(colors));
+    }
+    WritableObject(entry, "CustomLightMode")["LightColorInfo"] = std::move(info);
+}
 
 KeyboardSystemRecord CKeyboardProfiledata::GetSystemSettings()
 {
@@ -65,6 +141,20 @@ std::vector<KeyColor> CKeyboardProfiledata::GetKeyColors(int group, int count)
 
     // Only a group or key that is missing is written, so reading a complete
     // profile leaves the entry as it was.
+    if (m_groupsApart) {
+        if (count > 0 &&
+            (g >= m_groups.size() || !m_groups[g] || m_groups[g]->size() < colors.size())) {
+            if (g >= m_groups.size())
+                m_groups.resize(g + 1);
+            if (!m_groups[g])
+                m_groups[g].emplace();
+            m_groups[g]->resize(std::max(m_groups[g]->size(), colors.size()));
+        }
+        if (count > 0)
+            std::copy_n(m_groups[g]->begin(), colors.size(), colors.begin());
+        m_colors = colors;
+        return colors;
+    }
     const Json::Value *section = ObjectMember(m_entry, "CustomLightMode");
     const Json::Value *groups =
         section != nullptr ? ArrayMember(*section, "LightColorInfo") : nullptr;
@@ -84,6 +174,7 @@ std::vector<KeyColor> CKeyboardProfiledata::GetKeyColors(int group, int count)
         keys = &lightColorInfo[g];
     }
     m_colors = colors;
+    TakeGroupsApart(); // the groups may have the compact form now
     return colors;
 }
 
@@ -92,10 +183,21 @@ void CKeyboardProfiledata::SetKeyColors(const std::vector<KeyColor> &colors, int
     if (group < 0 || group >= kMaxColorGroups)
         return;
     m_colors = colors;
+    const size_t count = colors.size() < kMaxKeys ? colors.size() : kMaxKeys;
+    if (m_groupsApart) {
+        const auto g = static_cast<size_t>(group);
+        if (g >= m_groups.size())
+            m_groups.resize(g + 1);
+        if (!m_groups[g])
+            m_groups[g].emplace();
+        m_groups[g]->resize(std::max(m_groups[g]->size(), count));
+        std::copy_n(colors.begin(), count, m_groups[g]->begin());
+        return;
+    }
     Json::Value &lightColorInfo =
         WritableArray(WritableObject(m_entry, "CustomLightMode"), "LightColorInfo");
     Json::Value &keys = WritableElementArray(lightColorInfo, static_cast<unsigned>(group));
-    const size_t count = colors.size() < kMaxKeys ? colors.size() : kMaxKeys;
     for (size_t i = 0; i < count; ++i)
         WriteColor(WritableElementObject(keys, static_cast<unsigned>(i)), colors[i]);
+    TakeGroupsApart(); // the groups may have the compact form now
 }

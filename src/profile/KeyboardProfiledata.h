@@ -3,6 +3,7 @@
 #include "profile/BasicProfiledata.h"
 #include "profile/KeyboardRecords.h"
 
+#include <optional>
 #include <vector>
 
 // The keyboard's profile: the shared sections plus its system settings
@@ -30,8 +31,25 @@ public:
     std::vector<KeyColor> GetKeyColors(int group, int count);
     void SetKeyColors(const std::vector<KeyColor> &colors, int group);
 
+protected:
+    void EntryLoaded() override;
+    bool KeepsPartsApart() const override { return m_groupsApart; }
+    void PutBackParts(Json::Value &entry) const override;
+
 private:
     KeyboardSystemRecord m_system;
     std::vector<KeyColor> m_colors;
     int m_customGroup = 0;
+
+    // The custom colour groups ("CustomLightMode"."LightColorInfo") are over
+    // a thousand small objects, about a megabyte as parsed JSON. While they
+    // are exactly in the form this program writes (every colour an object of
+    // the four integer channels 0-255, every group an array or null), they
+    // are kept here instead, 4 bytes a colour, and m_entry goes without
+    // them. Anything else keeps them in m_entry as they were read.
+    using ColorGroup = std::optional<std::vector<KeyColor>>; // no value: null
+    std::vector<ColorGroup> m_groups;
+    bool m_groupsApart = false;
+    // Takes the groups out of m_entry when they have that form.
+    void TakeGroupsApart();
 };

@@ -339,7 +339,7 @@ TEST_F(BasicProfile, KeyListUnpacksAndPacksAssignments)
     std::vector<KeyListEntry> edited(keys.begin(), keys.begin() + 2);
     edited[1].current = {1, 0x20, 0x01, 0x06}; // Ctrl+C
     m_profile.SetKeyList(edited);
-    const Json::Value &list = m_profile.CurrentEntry()["KeyList"];
+    const Json::Value list = m_profile.CurrentEntry()["KeyList"];
     EXPECT_EQ(list[0], Parse(R"({"Assignment": 131844, "DefaultAssignment": 1048832})"));
     EXPECT_EQ(list[1], Parse(R"({"Assignment": 2097414, "DefaultAssignment": 4278190080})"));
     EXPECT_EQ(list[2], Json::Value(5));

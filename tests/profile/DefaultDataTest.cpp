@@ -84,7 +84,8 @@ std::vector<KeyListEntry> ExpectKeys(CBasicProfiledata &p, Row row)
 {
     const std::vector<KeyListEntry> keys = p.GetKeyList();
     EXPECT_EQ(keys.size(), static_cast<size_t>(catalogue::Page(row).keyCount));
-    for (const Json::Value &key : p.CurrentEntry()["KeyList"]) {
+    const Json::Value list = p.CurrentEntry()["KeyList"];
+    for (const Json::Value &key : list) {
         ExpectIntIn(key, "Assignment", 0, 0xFFFFFF);
         EXPECT_EQ(key["Assignment"], key["DefaultAssignment"]);
     }
@@ -116,7 +117,8 @@ TEST(DefaultData, MouseFactoryProfile)
     const std::vector<DpiStageRecord> stages = p.GetDpiStages();
     ASSERT_EQ(stages.size(), 5u);
     std::set<std::tuple<int, int, int>> colours;
-    for (const Json::Value &s : p.CurrentEntry()["DPIStages"]["StageDPIs"]) {
+    const Json::Value stageList = p.CurrentEntry()["DPIStages"]["StageDPIs"];
+    for (const Json::Value &s : stageList) {
         ExpectBytes(s, {"StageColorR", "StageColorG", "StageColorB"});
         ExpectIntIn(s, "StageActive", 0, 1);
         ExpectIntIn(s, "StageXY", 0, 1);

@@ -78,7 +78,7 @@ TEST(HeadsetProfile, MissingCurvesAreCreatedFlat)
     LoadEntryText(p, dir, R"({"EQHzValueInfo": [null, [{"value": 4}, {}, 9]],
                               "CustomEQHzValueInfo": "none"})");
     EXPECT_EQ(p.GetPresetBands(5), std::vector<std::int32_t>(kEqBandCount));
-    const Json::Value &presets = p.CurrentEntry()["EQHzValueInfo"];
+    const Json::Value presets = p.CurrentEntry()["EQHzValueInfo"];
     ASSERT_EQ(presets.size(), 6u);
     for (int i = 0; i < kEqBandCount; ++i)
         EXPECT_EQ(presets[5][i], Parse(R"({"value": 0})"));

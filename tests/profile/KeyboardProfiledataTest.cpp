@@ -77,26 +77,26 @@ TEST(KeyboardProfile, KeyColorsRepairMissingGroupsAndKeys)
     colors = p.GetKeyColors(1, 104);
     EXPECT_EQ(colors[99], (KeyColor{99, 1, 2, 255}));
     EXPECT_EQ(colors[100], KeyColor{});
-    const Json::Value &groups = p.CurrentEntry()["CustomLightMode"]["LightColorInfo"];
-    ASSERT_EQ(groups[1].size(), 104u);
-    EXPECT_EQ(groups[1][103], ZeroColor());
+    const auto groups = [&p] { return p.CurrentEntry()["CustomLightMode"]["LightColorInfo"]; };
+    ASSERT_EQ(groups()[1].size(), 104u);
+    EXPECT_EQ(groups()[1][103], ZeroColor());
 
     // Null and wrong-type keys in the middle are replaced in place.
     colors = p.GetKeyColors(2, 5);
     EXPECT_EQ(colors[2], KeyColor{});
     EXPECT_EQ(colors[3], KeyColor{});
     EXPECT_EQ(colors[4], (KeyColor{4, 1, 2, 255}));
-    EXPECT_EQ(groups[2][3], ZeroColor());
+    EXPECT_EQ(groups()[2][3], ZeroColor());
 
     // A group of the wrong type and a group past the end are created.
     for (int g : {3, 6}) {
         SCOPED_TRACE(g);
         colors = p.GetKeyColors(g, 104);
         EXPECT_EQ(colors, std::vector<KeyColor>(104));
-        ASSERT_EQ(groups[g].size(), 104u);
-        EXPECT_EQ(groups[g][0], ZeroColor());
+        ASSERT_EQ(groups()[g].size(), 104u);
+        EXPECT_EQ(groups()[g][0], ZeroColor());
     }
-    EXPECT_TRUE(groups[5].isNull());
+    EXPECT_TRUE(groups()[5].isNull());
 
     // The repair reaches the file with the next save.
     p.SaveProfile();
@@ -133,8 +133,97 @@ TEST(KeyboardProfile, SetKeyColorsWritesTheGroup)
     LoadEntryText(p, dir, CJsonFileUtil::StyledText(entry));
 
     p.SetKeyColors({{10, 20, 30, 40}, {50, 60, 70, 80}}, 0);
-    const Json::Value &group = p.CurrentEntry()["CustomLightMode"]["LightColorInfo"][0];
+    const Json::Value group = p.CurrentEntry()["CustomLightMode"]["LightColorInfo"][0];
     EXPECT_EQ(group[1], Parse(R"({"Red": 50, "Green": 60, "Blue": 70, "Alpha": 80})"));
     EXPECT_EQ(group[2], entry["CustomLightMode"]["LightColorInfo"][0][2]);
     EXPECT_EQ(p.GetKeyColors(0, 2), (std::vector<KeyColor>{{10, 20, 30, 40}, {50, 60, 70, 80}}));
+}
+
+// The colour groups in the form the program writes are held compactly, the
+// rest as read. Both must behave the same: the same reads and writes on the
+// same groups, once held compactly and once held as read (a group far
+// behind, in a form of its own, keeps them so), leave the same groups.
+TEST(KeyboardProfile, CompactColourGroupsBehaveAsTheJsonTheyReplace)
+{
+    constexpr int kPoison = 40;
+    const char *cases[] = {
+        "[]",
+        "[null]",
+        "[[], null, [{\"Red\": 1, \"Green\": 2, \"Blue\": 3, \"Alpha\": 4}]]",
+        "[[{\"Alpha\": 255, \"Blue\": 0, \"Green\": 128, \"Red\": 7}], [], null, []]",
+    };
+    for (const char *groupsText : cases) {
+        SCOPED_TRACE(groupsText);
+        const auto run = [](CKeyboardProfiledata &p) {
+            std::vector<std::vector<KeyColor>> read;
+            read.push_back(p.GetKeyColors(0, 3));
+            read.push_back(p.GetKeyColors(2, 4));
+            p.SetKeyColors({{10, 20, 30, 40}, {50, 60, 70, 80}}, 1);
+            p.SetKeyColors({}, 5);
+            read.push_back(p.GetKeyColors(6, 0));
+            read.push_back(p.GetKeyColors(3, 2));
+            p.SetKeyColors({{1, 1, 1, 1}}, 2);
+            read.push_back(p.GetKeyColors(2, 5));
+            return read;
+        };
+        Json::Value entry;
+        entry["CustomLightMode"]["CustomLightModeGroupIndex"] = 2;
+        entry["CustomLightMode"]["LightColorInfo"] = Parse(groupsText);
+        TempDir compactDir, plainDir;
+        CKeyboardProfiledata compact, plain;
+        LoadEntryText(compact, compactDir, CJsonFileUtil::StyledText(entry));
+        Json::Value poisoned = entry;
+        Json::Value odd = Group(1);
+        odd[0]["Note"] = "kept as read";
+        poisoned["CustomLightMode"]["LightColorInfo"][kPoison] = odd;
+        LoadEntryText(plain, plainDir, CJsonFileUtil::StyledText(poisoned));
+
+        EXPECT_EQ(run(compact), run(plain));
+        compact.SaveProfile();
+        plain.SaveProfile();
+        const Json::Value fromCompact =
+            Parse(ReadText(compact.GetProfilePath()))["Device"][0]["CustomLightMode"];
+        Json::Value fromPlain =
+            Parse(ReadText(plain.GetProfilePath()))["Device"][0]["CustomLightMode"];
+        Json::Value &plainGroups = fromPlain["LightColorInfo"];
+        EXPECT_EQ(plainGroups[kPoison], odd);
+        for (Json::ArrayIndex g = fromCompact["LightColorInfo"].size(); g < kPoison; ++g)
+            EXPECT_TRUE(plainGroups[g].isNull());
+        plainGroups.resize(fromCompact["LightColorInfo"].size());
+        EXPECT_EQ(fromCompact, fromPlain);
+        EXPECT_EQ(fromCompact["LightColorInfo"].size(), 6u); // reading no keys adds no group
+    }
+}
+
+// Colour groups in any other form are written back exactly as they were
+// read, while other groups change; the program's own form is too.
+TEST(KeyboardProfile, ColourGroupsAreWrittenBackAsTheyWereRead)
+{
+    const char *cases[] = {
+        R"([{"Red": 1, "Green": 2, "Blue": 3, "Alpha": 4}])",   // the program's form
+        R"([{"Red": 1.0, "Green": 2, "Blue": 3, "Alpha": 4}])", // a fraction
+        R"([{"Red": 256, "Green": 2, "Blue": 3, "Alpha": 4}])", // out of range
+        R"([{"Red": -1, "Green": 2, "Blue": 3, "Alpha": 4}])",
+        R"([{"Red": "1", "Green": 2, "Blue": 3, "Alpha": 4}])",
+        R"([{"Red": 1, "Green": 2, "Blue": 3}])", // a channel missing
+        R"([{"Red": 1, "Green": 2, "Blue": 3, "Alpha": 4, "White": 5}])",
+        R"([null, {"Red": 1, "Green": 2, "Blue": 3, "Alpha": 4}])",
+        R"([4294967295])",
+        R"(7)",
+    };
+    for (const char *groupText : cases) {
+        SCOPED_TRACE(groupText);
+        TempDir dir;
+        CKeyboardProfiledata p;
+        const std::string text =
+            std::string(R"({"CustomLightMode": {"LightColorInfo": [[], )") + groupText + "]}}";
+        LoadEntryText(p, dir, text);
+        p.SetKeyColors({{9, 8, 7, 6}}, 0);
+        p.SaveProfile();
+        const Json::Value saved =
+            Parse(ReadText(p.GetProfilePath()))["Device"][0]["CustomLightMode"]["LightColorInfo"];
+        EXPECT_EQ(saved[1], Parse(groupText));
+        EXPECT_EQ(saved[0], Parse(R"([{"Red": 9, "Green": 8, "Blue": 7, "Alpha": 6}])"));
+        EXPECT_EQ(saved.size(), 2u);
+    }
 }

@@ -69,7 +69,7 @@ TEST(MouseProfile, SetDpiStagesWritesOnlyTheGivenStages)
 
     const std::vector<DpiStageRecord> two = {{1, 1, 100, 200, 9, 8, 7}, {0, 0, 5, 6, 0, 0, 255}};
     p.SetDpiStages(two);
-    const Json::Value &after = p.CurrentEntry()["DPIStages"];
+    const Json::Value after = p.CurrentEntry()["DPIStages"];
     EXPECT_EQ(after["StageDPIs"][0],
               Parse(R"({"StageActive": 1, "StageXY": 1, "StageDPIX": 100, "StageDPIY": 200,
                         "StageColorR": 9, "StageColorG": 8, "StageColorB": 7})"));
