@@ -1,27 +1,20 @@
 #include "app/SettingsRollback.h"
 
-#include "platform/SafeFile.h"
-
 void CSettingsRollback::Remember(const CIlvaneUSBDevice *device, const std::filesystem::path &file)
 {
-    std::string bytes;
-    if (file.empty() || safefile::ReadRegularFile(file, bytes) != safefile::ReadStatus::kOk) {
+    CFileSnapshot snapshot;
+    if (file.empty() || !snapshot.Take(file)) {
         m_files.erase(device);
         return;
     }
-    m_files[device] = {file, std::move(bytes)};
+    m_files[device] = std::move(snapshot);
 }
 
 CSettingsRollback::Outcome CSettingsRollback::Restore(const CIlvaneUSBDevice *device,
                                                       const std::filesystem::path &file) const
 {
     const auto found = m_files.find(device);
-    if (found == m_files.end() || found->second.file != file)
+    if (found == m_files.end() || found->second.Path() != file)
         return Outcome::Unknown;
-    std::string now;
-    if (safefile::ReadRegularFile(file, now) == safefile::ReadStatus::kOk &&
-        now == found->second.bytes)
-        return Outcome::Unchanged;
-    return safefile::WriteFileAtomically(file, found->second.bytes) ? Outcome::Restored
-                                                                    : Outcome::Kept;
+    return found->second.Restore();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/FileSnapshot.h"
+
 #include <filesystem>
 #include <map>
-#include <string>
 
 class CIlvaneUSBDevice;
 
@@ -13,13 +14,7 @@ class CIlvaneUSBDevice;
 class CSettingsRollback
 {
 public:
-    enum class Outcome
-    {
-        Unchanged, // the file already held what the device has
-        Restored,  // the file was put back
-        Kept,      // the file could not be put back: it keeps the change
-        Unknown,   // nothing was remembered for this file
-    };
+    using Outcome = CFileSnapshot::Outcome;
 
     // The device and its file agree now (a write landed, a profile was
     // chosen and sent): remember the file as it stands.
@@ -29,10 +24,5 @@ public:
     void Forget(const CIlvaneUSBDevice *device) { m_files.erase(device); }
 
 private:
-    struct Snapshot
-    {
-        std::filesystem::path file;
-        std::string bytes;
-    };
-    std::map<const CIlvaneUSBDevice *, Snapshot> m_files;
+    std::map<const CIlvaneUSBDevice *, CFileSnapshot> m_files;
 };

@@ -1,7 +1,7 @@
 #include "cli/ProfileRollback.h"
 
 #include "cli/FamilyData.h"
-#include "platform/SafeFile.h"
+#include "platform/FileSnapshot.h"
 #include "profile/BasicProfiledata.h"
 #include "profile/ProfileStore.h"
 
@@ -11,8 +11,7 @@
 namespace {
 
 std::mutex g_lock;
-std::filesystem::path g_path;
-std::string g_bytes;
+CFileSnapshot g_snapshot;
 
 } // namespace
 
@@ -21,17 +20,14 @@ namespace profilerollback {
 void Take(const std::string &word)
 {
     std::lock_guard guard(g_lock);
-    g_path.clear();
-    g_bytes.clear();
+    g_snapshot.Clear();
     FamilyData family;
     if (!ResolveFamily(word, family))
         return;
     CProfileStore store;
     store.SetFolders(family.folder, family.defaultProfile);
     store.InitProfiles();
-    const std::filesystem::path path = store.GetSelectedPath();
-    if (!path.empty() && safefile::ReadRegularFile(path, g_bytes) == safefile::ReadStatus::kOk)
-        g_path = path;
+    g_snapshot.Take(store.GetSelectedPath());
 }
 
 std::string Restore()
@@ -39,13 +35,16 @@ std::string Restore()
     // A save the device objects still hold back never reaches the file.
     CBasicProfiledata::DropHeldSaves();
     std::lock_guard guard(g_lock);
-    if (g_path.empty())
+    switch (g_snapshot.Restore()) {
+    case CFileSnapshot::Outcome::Unknown:
         return {};
-    std::string now;
-    if (safefile::ReadRegularFile(g_path, now) == safefile::ReadStatus::kOk && now == g_bytes)
+    case CFileSnapshot::Outcome::Unchanged:
         return "; the profile was not changed";
-    if (!safefile::WriteFileAtomically(g_path, g_bytes))
+    case CFileSnapshot::Outcome::Kept:
         return "; the profile keeps the change, but the device does not have it";
+    case CFileSnapshot::Outcome::Restored:
+        break;
+    }
     return "; the profile was put back as it was";
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -44,6 +45,12 @@ public:
     CFd(const CFd &) = delete;
     CFd &operator=(const CFd &) = delete;
     int Get() const { return m_fd; }
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
@@ -51,17 +58,16 @@ private:
 
 } // namespace
 
-ReadStatus ReadRegularFile(const fs::path &path, std::string &bytes, std::string *why,
-                           std::size_t maxBytes)
+ReadStatus OpenRegularFile(const fs::path &path, int &fd, std::string *why, std::size_t maxBytes)
 {
-    bytes.clear();
+    fd = -1;
     if (path.empty()) {
         Explain(why, path, "no file name");
         return ReadStatus::kMissing;
     }
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    CFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0) {
+    CFd opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (opened.Get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {
             Explain(why, path, "missing");
@@ -73,7 +79,7 @@ ReadStatus ReadRegularFile(const fs::path &path, std::string &bytes, std::string
     struct stat info
     {
     };
-    if (fstat(fd.Get(), &info) != 0) {
+    if (fstat(opened.Get(), &info) != 0) {
         Explain(why, path, std::strerror(errno));
         return ReadStatus::kUnreadable;
     }
@@ -85,12 +91,28 @@ ReadStatus ReadRegularFile(const fs::path &path, std::string &bytes, std::string
         Explain(why, path, "larger than " + std::to_string(maxBytes >> 20) + " MiB");
         return ReadStatus::kTooLarge;
     }
+    fd = opened.Release();
+    return ReadStatus::kOk;
+}
+
+ReadStatus ReadOpenFile(int fd, const fs::path &path, std::string &bytes, std::string *why,
+                        std::size_t maxBytes)
+{
+    bytes.clear();
+    struct stat info
+    {
+    };
+    if (fstat(fd, &info) != 0) {
+        Explain(why, path, std::strerror(errno));
+        return ReadStatus::kUnreadable;
+    }
     // The size may change while reading; the cap holds whatever happens.
     std::string text;
-    text.reserve(static_cast<size_t>(info.st_size));
+    text.reserve(static_cast<size_t>(std::min<std::uintmax_t>(
+        info.st_size > 0 ? static_cast<std::uintmax_t>(info.st_size) : 0, maxBytes)));
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
+    for (off_t offset = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -104,9 +126,22 @@ ReadStatus ReadRegularFile(const fs::path &path, std::string &bytes, std::string
             return ReadStatus::kTooLarge;
         }
         text.append(buffer, static_cast<size_t>(n));
+        offset += n;
     }
     bytes = std::move(text);
     return ReadStatus::kOk;
+}
+
+ReadStatus ReadRegularFile(const fs::path &path, std::string &bytes, std::string *why,
+                           std::size_t maxBytes)
+{
+    bytes.clear();
+    int opened = -1;
+    const ReadStatus status = OpenRegularFile(path, opened, why, maxBytes);
+    if (status != ReadStatus::kOk)
+        return status;
+    CFd fd(opened);
+    return ReadOpenFile(fd.Get(), path, bytes, why, maxBytes);
 }
 
 bool WriteFileAtomically(const fs::path &path, const std::string &bytes, std::string *why)

@@ -28,6 +28,14 @@ enum class ReadStatus {
 ReadStatus ReadRegularFile(const std::filesystem::path &path, std::string &bytes,
                            std::string *why = nullptr, std::size_t maxBytes = kMaxFileBytes);
 
+// The two halves of ReadRegularFile: opening the file (checked as above; fd is
+// the caller's to close on kOk, -1 otherwise) and reading all it holds, from
+// its start, through an open descriptor.
+ReadStatus OpenRegularFile(const std::filesystem::path &path, int &fd, std::string *why = nullptr,
+                           std::size_t maxBytes = kMaxFileBytes);
+ReadStatus ReadOpenFile(int fd, const std::filesystem::path &path, std::string &bytes,
+                        std::string *why = nullptr, std::size_t maxBytes = kMaxFileBytes);
+
 // Replaces the file at path by bytes through a temporary file and a rename,
 // keeping the permission bits of the file it replaces. A symlink at path is
 // written through (the link stays). Refused when something other than a

@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 #include "platform/Event.h"
+#include "platform/FileSnapshot.h"
 #include "platform/FolderLock.h"
 #include "support/TempDir.h"
 
@@ -135,6 +136,47 @@ TEST(SafeFile, SetAsideKeepsTheBytesAndLeftoversOfDeadWritersGo)
     EXPECT_FALSE(fs::exists(dir / dead));
     EXPECT_TRUE(fs::exists(dir / live));
     EXPECT_TRUE(fs::exists(dir / ".p.Json.tmp-AbC123"));
+}
+
+// A snapshot holds the file open instead of a copy of it: what the file held
+// when taken comes back after the file was replaced, even after it was
+// removed, and nothing is written when it still holds that.
+TEST(FileSnapshot, PutsTheFileBackAsItStoodWhenTaken)
+{
+    TempDir dir;
+    const fs::path file = dir / "profile.Json";
+    const std::string was = "{\"Device\": [" + std::string(100000, ' ') + "]}";
+    WriteText(file, was);
+    CFileSnapshot snapshot;
+    ASSERT_TRUE(snapshot.Take(file));
+    EXPECT_EQ(snapshot.Path(), file);
+    EXPECT_EQ(snapshot.Restore(), CFileSnapshot::Outcome::Unchanged);
+
+    std::string now;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 0)
+            ASSERT_TRUE(safefile::WriteFileAtomically(file, "{}"));
+        else
+            fs::remove(file);
+        CFileSnapshot moved = std::move(snapshot); // as kept in a map
+        snapshot = std::move(moved);
+        EXPECT_EQ(snapshot.Restore(), CFileSnapshot::Outcome::Restored);
+        ASSERT_EQ(safefile::ReadRegularFile(file, now), ReadStatus::kOk);
+        EXPECT_EQ(now, was);
+        EXPECT_EQ(snapshot.Restore(), CFileSnapshot::Outcome::Unchanged);
+    }
+
+    // Nothing to take: nothing is put back.
+    fs::create_directory(dir / "folder");
+    for (const fs::path &missing : {dir / "none", dir / "folder", fs::path()}) {
+        CFileSnapshot none;
+        EXPECT_FALSE(none.Take(missing)) << missing;
+        EXPECT_TRUE(none.Path().empty());
+        EXPECT_EQ(none.Restore(), CFileSnapshot::Outcome::Unknown);
+    }
+    snapshot.Clear();
+    EXPECT_EQ(snapshot.Restore(), CFileSnapshot::Outcome::Unknown);
 }
 
 TEST(FolderLock, HeldAcrossProcessesReentrantWithinAThreadAndCancellable)
