@@ -36,6 +36,23 @@ bool ReadExactColor(const Json::Value &obj, KeyColor &c)
 
 } // namespace
 
+CKeyboardProfiledata::~CKeyboardProfiledata()
+{
+    try {
+        if (m_groupsApart) {
+            PutBackParts(m_entry);
+            m_groupsApart = false;
+        }
+    } catch (...) {
+        // Nothing may leave a destructor; a held save then goes unwritten
+        // rather than written without the groups.
+        try {
+            ReleaseSaves(false);
+        } catch (...) {
+        }
+    }
+}
+
 void CKeyboardProfiledata::EntryLoaded()
 {
     m_groups.clear();

@@ -12,6 +12,13 @@
 class CKeyboardProfiledata : public CBasicProfiledata
 {
 public:
+    CKeyboardProfiledata() = default;
+    // Puts the colour groups back into the entry, for the save still held
+    // back that the base writes as it goes.
+    ~CKeyboardProfiledata() override;
+    CKeyboardProfiledata(const CKeyboardProfiledata &) = delete;
+    CKeyboardProfiledata &operator=(const CKeyboardProfiledata &) = delete;
+
     // Highest custom colour group and key count the profile accepts.
     static constexpr int kMaxColorGroups = 64;
     static constexpr int kMaxKeys = 512;

@@ -227,3 +227,28 @@ TEST(KeyboardProfile, ColourGroupsAreWrittenBackAsTheyWereRead)
         EXPECT_EQ(saved.size(), 2u);
     }
 }
+
+// A save held back when the profile object goes is written whole: the colour
+// groups held apart are in it.
+TEST(KeyboardProfile, ASaveHeldBackKeepsTheColourGroupsWhenTheProfileGoes)
+{
+    TempDir dir;
+    std::filesystem::path path;
+    {
+        CKeyboardProfiledata p;
+        Json::Value entry;
+        entry["CustomLightMode"]["LightColorInfo"].append(Group(3));
+        LoadEntryText(p, dir, CJsonFileUtil::StyledText(entry));
+        path = p.GetProfilePath();
+        p.HoldSaves();
+        p.SetKeyColors({{5, 6, 7, 8}}, 0);
+        p.SetCustomGroupIndex(1);
+        p.SaveProfile();
+    }
+    const Json::Value mode = Parse(ReadText(path))["Device"][0]["CustomLightMode"];
+    EXPECT_EQ(mode["CustomLightModeGroupIndex"].asInt(), 1);
+    ASSERT_EQ(mode["LightColorInfo"][0].size(), 3u);
+    EXPECT_EQ(mode["LightColorInfo"][0][0],
+              Parse(R"({"Red": 5, "Green": 6, "Blue": 7, "Alpha": 8})"));
+    EXPECT_EQ(mode["LightColorInfo"][0][2]["Red"].asInt(), 2);
+}
