@@ -47,9 +47,9 @@ std::string Env(const char *name, const char *fallback = "")
     return value != nullptr ? value : fallback;
 }
 
-QJsonObject Cadence(const std::vector<std::int64_t> &times, double seconds)
+QJsonObject Cadence(const framelog::CCadenceMeter &meter, double seconds)
 {
-    const framelog::Cadence c = framelog::Measure(times, seconds);
+    const framelog::Cadence c = meter.Result(seconds);
     QJsonObject o;
     o["frames"] = c.frames;
     o["fps"] = c.framesPerSecond;
@@ -244,7 +244,7 @@ void CPerfProbe::BeginWindow()
 {
     ApplyKeyboardEffect();
     DrainFrames();
-    m_frameTimes.clear();
+    m_cadence.clear();
     if (m_scenario == "silent-device" && m_demo != nullptr) {
         for (CDeviceModel *model : m_demo->Emulator().Devices()) {
             if (CReceiverModel *receiver = m_demo->Emulator().Receiver(*model);
@@ -288,7 +288,7 @@ void CPerfProbe::DrainFrames()
         model->ClearLog();
         if (!m_measuring)
             continue;
-        framelog::CollectFrameStarts(log, m_frameTimes[model->Family()]);
+        m_cadence[model->Family()].AddFrames(log);
     }
 }
 
@@ -384,8 +384,8 @@ void CPerfProbe::EndWindow()
         appeared[QString::fromStdString(family)] = ms;
     for (const auto &[family, ms] : m_liveMs)
         live[QString::fromStdString(family)] = ms;
-    for (const auto &[family, times] : m_frameTimes)
-        cadence[QString::fromStdString(family)] = Cadence(times, wall);
+    for (const auto &[family, meter] : m_cadence)
+        cadence[QString::fromStdString(family)] = Cadence(meter, wall);
     root["deviceAppearedMs"] = appeared;
     root["pageLiveAfterAppearMs"] = live;
     root["frames"] = cadence;

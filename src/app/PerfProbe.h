@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emulator/FrameLog.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -90,7 +92,7 @@ private:
     long m_windowPaints = 0;
     bool m_measuring = false;
     QTimer m_drain;
-    std::map<std::string, std::vector<std::int64_t>> m_frameTimes; // ns, stream starts
+    std::map<std::string, framelog::CCadenceMeter> m_cadence; // of the light frames
     QTimer m_stallTimer;
     std::int64_t m_lastTick = 0;
     std::int64_t m_longestStallNs = 0;

@@ -4,6 +4,7 @@
 #include "device/EmulatedHidBackend.h"
 #include "device/HidDevice.h"
 #include "emulator/Emulator.h"
+#include "emulator/FrameLog.h"
 
 #include <gtest/gtest.h>
 
@@ -214,3 +215,53 @@ TEST(Emulator, StateRoundTripsThroughJsonFile)
 }
 
 } // namespace
+
+// The light frames' cadence measured as they come, in fixed memory: the
+// figures a sorted list of every interval would give, p99 to its 10 µs step.
+TEST(CadenceMeter, GivesTheFiguresOfTheIntervalsItCounted)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::int64_t> intervalsUs;
+        double within1msPercent, p99ErrorMs, maxErrorMs;
+    };
+    const auto repeat = [](std::vector<std::int64_t> pattern, int times) {
+        std::vector<std::int64_t> all;
+        for (int i = 0; i < times; ++i)
+            all.insert(all.end(), pattern.begin(), pattern.end());
+        return all;
+    };
+    std::vector<std::int64_t> oneLate = repeat({5000}, 199);
+    oneLate.push_back(65000); // a stall: beyond the counted steps
+    const Case cases[] = {
+        {"on time", repeat({5000}, 200), 100, 0, 0},
+        {"exactly 1 ms off", repeat({6000, 4000}, 100), 100, 1.0, 1.0},
+        {"half 2 ms late", repeat({5000, 7000}, 100), 50, 2.0, 2.0},
+        {"one stall in 200", oneLate, 99.5, 0.01, 60.0},
+        // Past 20 ms the errors are not told apart: a p99 among them is the
+        // longest.
+        {"two stalls in 200",
+         [&] {
+             std::vector<std::int64_t> v = oneLate;
+             v[0] = 30000;
+             return v;
+         }(),
+         99, 60.0, 60.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        framelog::CCadenceMeter meter;
+        std::int64_t t = 1'000'000'000;
+        meter.Add(t);
+        for (const std::int64_t us : c.intervalsUs)
+            meter.Add(t += us * 1000);
+        const framelog::Cadence got = meter.Result(2.0);
+        EXPECT_EQ(got.frames, int(c.intervalsUs.size()) + 1);
+        EXPECT_DOUBLE_EQ(got.framesPerSecond, (c.intervalsUs.size() + 1) / 2.0);
+        EXPECT_DOUBLE_EQ(got.within1msPercent, c.within1msPercent);
+        EXPECT_NEAR(got.p99ErrorMs, c.p99ErrorMs, 1e-9);
+        EXPECT_NEAR(got.maxErrorMs, c.maxErrorMs, 1e-9);
+    }
+    EXPECT_EQ(framelog::CCadenceMeter().Result(1.0).frames, 0);
+}
