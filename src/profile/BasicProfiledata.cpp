@@ -121,10 +121,10 @@ Json::Value CBasicProfiledata::LoadProfile(const fs::path &path)
 
 Json::Value CBasicProfiledata::CurrentEntry() const
 {
-    if (!KeepsPartsApart())
-        return m_entry;
-    Json::Value entry = m_entry;
-    PutBackParts(entry);
+    Json::Value holder;
+    const Json::Value &entry = EntryToWrite(holder);
+    if (&entry == &holder)
+        return holder;
     return entry;
 }
 

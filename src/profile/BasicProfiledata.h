@@ -139,7 +139,9 @@ public:
 protected:
     // A family that keeps part of the current entry apart takes it out of
     // m_entry when the entry has been loaded, and puts it back into a copy
-    // of the entry for writing and for CurrentEntry.
+    // of the entry for writing and for CurrentEntry. It also puts it back
+    // into m_entry in its destructor: a save still held back is written by
+    // this class's destructor, where only m_entry is left.
     virtual void EntryLoaded() {}
     virtual bool KeepsPartsApart() const { return false; }
     virtual void PutBackParts(Json::Value & /*entry*/) const {}
