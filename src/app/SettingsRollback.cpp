@@ -3,7 +3,7 @@
 void CSettingsRollback::Remember(const CIlvaneUSBDevice *device, const std::filesystem::path &file)
 {
     CFileSnapshot snapshot;
-    if (file.empty() || !snapshot.Take(file)) {
+    if (!snapshot.Take(file)) {
         m_files.erase(device);
         return;
     }

@@ -88,6 +88,17 @@ void CKeyboardProfiledata::TakeGroupsApart()
     m_groupsApart = true;
 }
 
+std::vector<KeyColor> &CKeyboardProfiledata::GroupOfAtLeast(size_t group, size_t count)
+{
+    if (group >= m_groups.size())
+        m_groups.resize(group + 1);
+    if (!m_groups[group])
+        m_groups[group].emplace();
+    if (m_groups[group]->size() < count)
+        m_groups[group]->resize(count);
+    return *m_groups[group];
+}
+
 void CKeyboardProfiledata::PutBackParts(Json::Value &entry) const
 {
     if (!m_groupsApart)
@@ -159,16 +170,10 @@ std::vector<KeyColor> CKeyboardProfiledata::GetKeyColors(int group, int count)
     // Only a group or key that is missing is written, so reading a complete
     // profile leaves the entry as it was.
     if (m_groupsApart) {
-        if (count > 0 &&
-            (g >= m_groups.size() || !m_groups[g] || m_groups[g]->size() < colors.size())) {
-            if (g >= m_groups.size())
-                m_groups.resize(g + 1);
-            if (!m_groups[g])
-                m_groups[g].emplace();
-            m_groups[g]->resize(std::max(m_groups[g]->size(), colors.size()));
+        if (count > 0) {
+            const std::vector<KeyColor> &keys = GroupOfAtLeast(g, colors.size());
+            std::copy_n(keys.begin(), colors.size(), colors.begin());
         }
-        if (count > 0)
-            std::copy_n(m_groups[g]->begin(), colors.size(), colors.begin());
         m_colors = colors;
         return colors;
     }
@@ -202,13 +207,8 @@ void CKeyboardProfiledata::SetKeyColors(const std::vector<KeyColor> &colors, int
     m_colors = colors;
     const size_t count = colors.size() < kMaxKeys ? colors.size() : kMaxKeys;
     if (m_groupsApart) {
-        const auto g = static_cast<size_t>(group);
-        if (g >= m_groups.size())
-            m_groups.resize(g + 1);
-        if (!m_groups[g])
-            m_groups[g].emplace();
-        m_groups[g]->resize(std::max(m_groups[g]->size(), count));
-        std::copy_n(colors.begin(), count, m_groups[g]->begin());
+        std::copy_n(colors.begin(), count,
+                    GroupOfAtLeast(static_cast<size_t>(group), count).begin());
         return;
     }
     Json::Value &lightColorInfo =

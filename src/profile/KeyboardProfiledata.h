@@ -59,4 +59,8 @@ private:
     bool m_groupsApart = false;
     // Takes the groups out of m_entry when they have that form.
     void TakeGroupsApart();
+    // Group group of the groups held apart, made (as the entry's repair
+    // makes it: earlier missing groups null) and filled with zero colours
+    // up to count keys where it is shorter.
+    std::vector<KeyColor> &GroupOfAtLeast(size_t group, size_t count);
 };
